@@ -1,0 +1,61 @@
+#pragma once
+// The query component over SQLite, the part of an ADO query the programs use.
+// The connection string keeps the ADO text; its Data Source names the file.
+// Values are always bound, never spliced into the SQL text.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source="<path>";Persist Security Info=False"
+std::string SongDatabaseConnectionString(const std::string& path);
+
+class Query {
+public:
+    Query();
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // A new connection string closes the query and the connection first; the
+    // same text again changes nothing.
+    void SetConnectionString(const std::string& connectionString);
+    const std::string& ConnectionString() const;
+
+    // A new SQL text closes an open result. Text parameters bind to "?" in order.
+    void SetSql(const std::string& sql, std::vector<std::string> textParams = {});
+
+    void Open();  // opens the database when needed, runs the SQL, stands on the first row
+    void Close();
+    bool Active() const;
+    bool Eof() const;
+    void Next();
+
+    std::string FieldAsText(const std::string& name) const;  // null gives ""
+    int64_t FieldAsInteger(const std::string& name) const;
+
+    // Append a row to the table of the open "select * from <table>" result;
+    // set fields; post inserts one row with the fields that were set.
+    void Append();
+    void SetFieldText(const std::string& name, const std::string& value);
+    void SetFieldInteger(const std::string& name, int64_t value);
+    void Post();
+
+    // Runs one statement with text parameters; returns the rows changed.
+    int64_t Execute(const std::string& sql, const std::vector<std::string>& textParams = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
