@@ -33,6 +33,9 @@ struct Services {
 };
 
 // The real services of this machine.
+// The real services of this machine: Qt dialogs, libcurl, the desktop shell,
+// the routing table, the system clock, the executable's folder. The caller
+// fills in the built-in endpoints.
 Services RealServices();
 
 }  // namespace gui
