@@ -32,7 +32,6 @@ struct Services {
     std::string writerLogPath;
 };
 
-// The real services of this machine.
 // The real services of this machine: Qt dialogs, libcurl, the desktop shell,
 // the routing table, the system clock, the executable's folder. The caller
 // fills in the built-in endpoints.
