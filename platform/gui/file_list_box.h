@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_list.h"
+
 namespace gui {
 
 class FileListBox : public QListWidget {
@@ -35,6 +37,13 @@ public:
     int Count() const;
     std::string Entry(int index) const;
     std::vector<std::string> Entries() const;
+    // The selected entry's row, or -1.
+    int ItemIndex() const;
+
+private:
+    void Show();
+
+    platform::FileList model_;
 };
 
 }  // namespace gui

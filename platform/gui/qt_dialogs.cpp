@@ -1,0 +1,118 @@
+#include "platform/gui/qt_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace gui {
+
+QString TitleForIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Error: return QStringLiteral("Error");
+        case MsgIcon::Question: return QStringLiteral("Confirm");
+        case MsgIcon::Information: return QStringLiteral("Information");
+        case MsgIcon::None: break;
+    }
+    return QString();
+}
+
+QString BoxText(const std::string& text) {
+    QString t = QString::fromStdString(text);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    return t;
+}
+
+QStringList NameFiltersFrom(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QChar('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QChar(' ')) + QChar(')');
+    }
+    return filters;
+}
+
+namespace {
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int RunBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+           QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec();
+}
+
+}  // namespace
+
+MsgResult QtDialogs::MessageBox(QWidget* owner, const std::string& text, MsgIcon icon,
+                                MsgButtons buttons) {
+    auto qtButtons = buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                     : QMessageBox::StandardButtons(QMessageBox::Ok);
+    int r = RunBox(owner, QtIcon(icon), TitleForIcon(icon), BoxText(text), qtButtons);
+    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+    return r == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+}
+
+void QtDialogs::ShowMessage(QWidget* owner, const std::string& title, const std::string& text) {
+    RunBox(owner, QMessageBox::NoIcon, QString::fromStdString(title), BoxText(text),
+           QMessageBox::Ok);
+}
+
+void QtDialogs::ShowError(QWidget* owner, const std::string& title, const std::string& text) {
+    RunBox(owner, QMessageBox::Critical, QString::fromStdString(title), BoxText(text),
+           QMessageBox::Ok);
+}
+
+bool QtDialogs::BrowseForFolder(QWidget* owner, const std::string& title, const std::string& root,
+                                std::string& folder) {
+    if (!QFileInfo(QString::fromStdString(folder)).isDir()) folder = " ";
+    // The root is a display name; one that names no folder here leaves the
+    // whole file system open, starting at the home folder.
+    QString start = QDir::homePath();
+    const QString rootDir = QString::fromStdString(root);
+    if (root != " " && QFileInfo(rootDir).isDir()) start = rootDir;
+    if (folder != " ") start = QString::fromStdString(folder);
+
+    QFileDialog dialog(owner, QString::fromStdString(title), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (folder != " ") dialog.selectFile(QString::fromStdString(folder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    QString chosen = QDir::cleanPath(dialog.selectedFiles().front());
+    folder = QDir::toNativeSeparators(chosen).toStdString();
+    return true;
+}
+
+bool QtDialogs::OpenFile(QWidget* owner, const std::string& filter, std::string& fileName) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The chosen file need not exist.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = NameFiltersFrom(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+    if (!fileName.empty()) {
+        QFileInfo last(QString::fromStdString(fileName));
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+
+}  // namespace gui

@@ -1,0 +1,29 @@
+#include "platform/gui/services.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdlib>
+
+#include "platform/gui/qt_dialogs.h"
+#include "platform/network_state.h"
+#include "platform/paths.h"
+
+namespace gui {
+
+Services RealServices() {
+    Services s;
+    s.dialogs = std::make_shared<QtDialogs>();
+    s.http = std::make_shared<platform::HttpClient>();
+    s.http->SetTimeouts(10000, 30000);
+    s.shellOpen = [](const std::string& what) {
+        QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(what)));
+    };
+    s.isOnline = [] { return platform::IsMachineOnline(); };
+    s.now = [] { return std::chrono::system_clock::now(); };
+    s.programFolder = platform::ProgramFolder();
+    const char* home = std::getenv("HOME");
+    s.writerLogPath = std::string(home && *home ? home : ".") + "/qvo.txt";
+    return s;
+}
+
+}  // namespace gui
