@@ -1,0 +1,69 @@
+#pragma once
+// What the import run works out for one list entry: its paths, its new
+// number text, its result line; and the run's summary and undo lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lyrabin {
+
+enum class FileOutcome { SongAdded, NoNumber, NoWebRecord, NoLocalRecord, RenameFailed };
+
+// One list entry taken apart. folder ends in the separator.
+struct RunEntry {
+    std::string folder;
+    std::string name;
+    std::string base;
+    std::string extension;
+    bool hasDot = false;
+    std::string songPath;  // folder + name
+};
+
+// An entry holding a separator is split at its last one; a bare name is
+// joined to bareFolder (which the caller gives with its trailing separator).
+RunEntry SplitRunEntry(std::string_view entry, std::string_view bareFolder);
+
+// The path the file gets: folder, new number text and the extension. A name
+// without a dot gets no dot either, as the file system on Windows drops a
+// trailing one.
+std::string NewSongPath(const RunEntry& entry, std::string_view newNumberText);
+
+// The number in decimal, "0"-padded on the left to width; never cut.
+std::string NewNumberText(int64_t number, size_t width);
+
+// The length of a number text without blanks at either end.
+size_t NumberWidth(std::string_view text);
+
+// Largest value among texts that read as integers by the integer text rule;
+// the start number is that value plus 1, or 1 when none did.
+class LargestIntegerText {
+public:
+    void Offer(std::string_view text);
+    int64_t StartNumber() const;
+
+private:
+    bool any_ = false;
+    int32_t largest_ = 0;
+};
+
+struct RunCounters {
+    int added = 0;
+    int renameFailures = 0;
+    int withoutRecord = 0;
+    int total() const { return added + renameFailures + withoutRecord; }
+    void Count(FileOutcome outcome);
+};
+
+// firstField is bh for SongAdded and the song path for every other outcome;
+// newPath is used by RenameFailed only.
+std::string ResultLine(FileOutcome outcome, std::string_view firstField,
+                       std::string_view songPath = {}, std::string_view newPath = {});
+
+std::string SummaryLine(const RunCounters& counters);
+
+// "rollback_ren.txt": new path, " --> ", former path.
+std::string RenameRollbackLine(std::string_view newPath, std::string_view songPath);
+// "rollback_db.txt": the delete naming bh in double quotes.
+std::string RowRollbackLine(std::string_view bh);
+
+}  // namespace lyrabin

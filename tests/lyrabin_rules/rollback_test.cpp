@@ -1,0 +1,66 @@
+#include "lyrabin/rules/rollback.h"
+
+#include <gtest/gtest.h>
+
+namespace lyrabin {
+namespace {
+
+TEST(Rollback, TrimsControlsAndBlanksAtBothEnds) {
+    EXPECT_EQ(TrimRollbackLine("\t \x01" "a b\x1f \r"), "a b");
+    EXPECT_EQ(TrimRollbackLine("  "), "");
+    EXPECT_EQ(TrimRollbackLine("已\x7f"), "已\x7f");  // 127 is above 32
+}
+
+TEST(Rollback, RenameLineSplitsAtTheFirstArrow) {
+    auto r = SplitRenameLine("/k/1.mpg --> /k/a --> b.mpg");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->left, "/k/1.mpg");
+    EXPECT_EQ(r->right, "/k/a --> b.mpg");
+    auto spaced = SplitRenameLine("/k/1.mpg -->  /k/a.mpg");
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->right, " /k/a.mpg");  // sides are not trimmed again
+    EXPECT_FALSE(SplitRenameLine("/k/1.mpg->/k/a.mpg"));
+    EXPECT_FALSE(SplitRenameLine(""));
+}
+
+TEST(Rollback, QuotedBhValue) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> value;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"delete from song where bh=\"1235\"", "1235", true},
+        {"delete from song where bh=\"\"", "", true},
+        {"delete from song where bh=\"O'Neil 50%; x\"", "O'Neil 50%; x", true},
+        {"delete from song where bh=\"a\"b\"", "a\"b", true},
+        {"delete from other where bh=1 or bh=\"7\"", "7", true},  // first bh= with a quote
+        {"delete from song where bh=\"1235", std::nullopt, false},
+        {"delete from song where bh=\"", std::nullopt, false},  // the opening quote is last
+        {"delete from song where bh=1235", std::nullopt, false},
+        {"remove song where bh=\"1235\"", "1235", false},
+        {"DELETE FROM song where bh=\"1235\"", "1235", false},
+        {"", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(QuotedBhValue(c.line), c.value);
+        std::optional<std::string> v;
+        EXPECT_EQ(IsDeleteLine(c.line, v), c.deletes);
+        EXPECT_EQ(v, c.value);
+    }
+}
+
+TEST(Rollback, UndoTexts) {
+    RenameBack r{"/k/1235.mpg", "/k/c.mpg"};
+    EXPECT_EQ(UndoRenameDoneLine(r), "撤消更名成功：/k/1235.mpg --> /k/c.mpg");
+    EXPECT_EQ(UndoRenameFailedLine(r), "撤消更名失败：/k/1235.mpg --> /k/c.mpg");
+    EXPECT_STREQ(kUndoRenameFormatError, "撤消更名失败：撤消记录格式错误");
+    EXPECT_EQ(UndoDeleteDoneLine("1235"), "1235  记录删除成功");
+    EXPECT_EQ(UndoDeleteFormatErrorLine(""), "  数据库记录撤消格式错误！！");
+    EXPECT_EQ(UndoSummaryLine(2, 10), "撤消操作完成， 更名撤消数： 2，记录撤消数： 10");
+    EXPECT_STREQ(kUndoFinished, "撤消操作处理完成！！");
+}
+
+}  // namespace
+}  // namespace lyrabin

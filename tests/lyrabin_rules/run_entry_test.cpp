@@ -1,0 +1,99 @@
+#include "lyrabin/rules/run_entry.h"
+
+#include <gtest/gtest.h>
+
+namespace lyrabin {
+namespace {
+
+TEST(RunEntry, SplitsEntries) {
+    struct Case {
+        const char* entry;
+        const char* folder;
+        const char* name;
+        const char* base;
+        const char* extension;
+        const char* songPath;
+    };
+    const Case cases[] = {
+        {"c.mpg", "/ktv/", "c.mpg", "c", "mpg", "/ktv/c.mpg"},
+        {"a.b.MPG", "/ktv/", "a.b.MPG", "a.b", "MPG", "/ktv/a.b.MPG"},
+        {"/songs/sub/x.vob", "/songs/sub/", "x.vob", "x", "vob", "/songs/sub/x.vob"},
+        {"/songs/v1.0/clip", "/songs/v1.0/", "clip", "clip", "", "/songs/v1.0/clip"},
+        {"周杰伦.稻香.mp3", "/ktv/", "周杰伦.稻香.mp3", "周杰伦.稻香", "mp3", "/ktv/周杰伦.稻香.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto e = SplitRunEntry(c.entry, "/ktv/");
+        EXPECT_EQ(e.folder, c.folder);
+        EXPECT_EQ(e.name, c.name);
+        EXPECT_EQ(e.base, c.base);
+        EXPECT_EQ(e.extension, c.extension);
+        EXPECT_EQ(e.songPath, c.songPath);
+    }
+}
+
+TEST(RunEntry, NewPathKeepsTheExtensionAsListed) {
+    EXPECT_EQ(NewSongPath(SplitRunEntry("a.b.MPG", "/ktv/"), "1235"), "/ktv/1235.MPG");
+    EXPECT_EQ(NewSongPath(SplitRunEntry("/s/d/x.vob", "/ktv/"), "0042"), "/s/d/0042.vob");
+    // A trailing dot names the same file on Windows, so none is added.
+    EXPECT_EQ(NewSongPath(SplitRunEntry("clip", "/ktv/"), "7"), "/ktv/7");
+    EXPECT_EQ(NewSongPath(SplitRunEntry("clip.", "/ktv/"), "7"), "/ktv/7.");
+}
+
+TEST(RunEntry, NewNumberTextPadsToWidthAndNeverCuts) {
+    EXPECT_EQ(NewNumberText(1235, 4), "1235");
+    EXPECT_EQ(NewNumberText(7, 4), "0007");
+    EXPECT_EQ(NewNumberText(1000, 3), "1000");
+    EXPECT_EQ(NewNumberText(123456, 2), "123456");
+    EXPECT_EQ(NumberWidth(" 999 "), 3u);
+    EXPECT_EQ(NumberWidth("1235"), 4u);
+}
+
+TEST(RunEntry, StartNumberComparesIntegersNotTexts) {
+    struct Case {
+        std::vector<std::string> values;
+        int64_t start;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{"abc", "", "12x"}, 1},
+        {{"999", "1234"}, 1235},
+        {{"1234", "999", "abc"}, 1235},
+        {{" 77", "$10"}, 78},           // leading blanks and hex read as integers
+        {{"77 ", "5"}, 6},              // a trailing blank does not
+        {{"-5", "-9"}, -4},
+        {{"2147483647"}, 2147483648},  // no overflow past the 32-bit range
+        {{"0"}, 1},
+    };
+    for (const auto& c : cases) {
+        LargestIntegerText largest;
+        for (const auto& v : c.values) largest.Offer(v);
+        EXPECT_EQ(largest.StartNumber(), c.start) << testing::PrintToString(c.values);
+    }
+}
+
+TEST(RunEntry, ResultLines) {
+    EXPECT_EQ(ResultLine(FileOutcome::SongAdded, "1235"), "1235 数据添加成功");
+    EXPECT_EQ(ResultLine(FileOutcome::NoNumber, "/ktv/a.mpg"),
+              "/ktv/a.mpg  无法读取到歌曲编号，操作失败。");
+    EXPECT_EQ(ResultLine(FileOutcome::NoWebRecord, "/ktv/b.mpg"),
+              "/ktv/b.mpg 网络数据库无此数据，数据添加失败。");
+    EXPECT_EQ(ResultLine(FileOutcome::NoLocalRecord, "/ktv/b.mpg"),
+              "/ktv/b.mpg 本地数据库无此数据，数据添加失败。");
+    EXPECT_EQ(ResultLine(FileOutcome::RenameFailed, "/ktv/c.mpg", "/ktv/c.mpg", "/ktv/1235.mpg"),
+              "/ktv/c.mpg 更名失败：/ktv/c.mpg --> /ktv/1235.mpg");
+}
+
+TEST(RunEntry, SummaryAndRollbackLines) {
+    RunCounters c;
+    for (auto o : {FileOutcome::NoNumber, FileOutcome::NoLocalRecord, FileOutcome::SongAdded,
+                   FileOutcome::RenameFailed, FileOutcome::NoWebRecord})
+        c.Count(o);
+    EXPECT_EQ(SummaryLine(c), "操作完成，操作总数：5, 成功数：1,更名失败数：1,无记录数：3");
+    EXPECT_EQ(SummaryLine(RunCounters{}), "操作完成，操作总数：0, 成功数：0,更名失败数：0,无记录数：0");
+    EXPECT_EQ(RenameRollbackLine("/ktv/1235.mpg", "/ktv/c.mpg"), "/ktv/1235.mpg --> /ktv/c.mpg");
+    EXPECT_EQ(RowRollbackLine("1235"), "delete from song where bh=\"1235\"");
+}
+
+}  // namespace
+}  // namespace lyrabin
