@@ -1,0 +1,116 @@
+#include "tagquill/rules/entry_plan.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace tagquill {
+namespace {
+
+using testing_support::TempDir;
+
+// Changes the current folder for one test and goes back afterwards.
+class CwdGuard {
+public:
+    explicit CwdGuard(const std::string& to) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(to);
+    }
+    ~CwdGuard() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST(EntryPlan, FlatEntriesJoinTheListedFolder) {
+    TempDir dir;
+    std::string songs = dir.mkdir("songs");  // with or without a trailing separator
+    std::string bare = songs.back() == '/' ? songs.substr(0, songs.size() - 1) : songs;
+    std::string other = dir.mkdir("other");
+    RunMode flat{false, bare, bare + "/", {}};
+
+    struct Case {
+        const char* what;
+        RunMode mode;
+        std::string entry;
+        std::string name;
+        std::string file;
+    };
+    RunMode trailing = flat;
+    trailing.flatFolder = bare + "/";
+    RunMode dotted = flat;
+    dotted.flatFolder = dir.path() + "other/../songs";
+    RunMode elsewhere = flat;
+    elsewhere.flatFolder = other;  // E1 edited after the listing
+    RunMode empty = flat;
+    empty.flatFolder = "";
+    RunMode fileInE1 = flat;
+    fileInE1.flatFolder = bare + "/1.mpg";
+
+    const Case cases[] = {
+        {"joined", flat, "1.mpg", "1.mpg", bare + "/1.mpg"},
+        {"trailing separator", trailing, "1.mpg", "1.mpg", bare + "/1.mpg"},
+        {"same folder spelt otherwise", dotted, "1.mpg", "1.mpg",
+         dir.path() + "other/../songs/1.mpg"},
+        {"E1 names another folder", elsewhere, "1.mpg", "1.mpg", ""},
+        {"E1 empty", empty, "1.mpg", "1.mpg", ""},
+        {"E1 names a file", fileInE1, "1.mpg", "1.mpg", ""},
+        {"full path while flat", flat, bare + "/1.mpg", "1.mpg", ""},
+    };
+    for (const auto& c : cases) {
+        EntryPlan plan = PlanEntry(c.entry, c.mode);
+        EXPECT_EQ(plan.name, c.name) << c.what;
+        EXPECT_EQ(plan.file, c.file) << c.what;
+    }
+}
+
+TEST(EntryPlan, SubFolderEntriesMustLieBelowTheSearchedFolder) {
+    TempDir dir;
+    dir.mkdir("songs/sub");
+    std::string root = dir.path() + "songs/";
+    RunMode sub{true, "", "", MakeSearchRoot("  " + root + " ")};
+    ASSERT_EQ(sub.searchRoot.prefix, root);
+
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"in the folder", root + "1.mpg", "1.mpg", root + "1.mpg"},
+        {"in a sub-folder", root + "sub/2-7.mpg", "2-7.mpg", root + "sub/2-7.mpg"},
+        {"bare name", "1.mpg", "1.mpg", ""},
+        {"another folder", dir.path() + "other/1.mpg", "1.mpg", ""},
+        {"climbing out", root + "sub/../../x/1.mpg", "1.mpg", ""},
+        {"the folder itself", root, "", ""},
+    };
+    for (const auto& c : cases) {
+        EntryPlan plan = PlanEntry(c.entry, sub);
+        EXPECT_EQ(plan.name, c.name) << c.what;
+        EXPECT_EQ(plan.file, c.file) << c.what;
+    }
+
+    RunMode none{true, "", "", {}};
+    EXPECT_EQ(PlanEntry(root + "1.mpg", none).file, "") << "no listing with sub-folders yet";
+}
+
+TEST(EntryPlan, RelativeSearchRootStaysWhereItWasSearched) {
+    TempDir dir;
+    dir.mkdir("songs/sub");
+    dir.mkdir("elsewhere");
+    SearchRoot root;
+    {
+        CwdGuard cwd(dir.path());
+        root = MakeSearchRoot("songs");
+    }
+    EXPECT_EQ(root.prefix, "songs/");
+    CwdGuard cwd(dir.path() + "elsewhere");
+    RunMode sub{true, "", "", root};
+    EXPECT_EQ(PlanEntry("songs/sub/1.mpg", sub).file, dir.path() + "songs/sub/1.mpg");
+}
+
+}  // namespace
+}  // namespace tagquill
