@@ -127,6 +127,8 @@ protected:
 
 private:
     void CreateComponents();
+    // Lists folder and its sub-folders into the file list, busy meanwhile.
+    void ListWithSubFolders(const std::string& folder);
     // Runs a handler at the window's edge: a failure shows the error box.
     bool Guarded(const std::function<void()>& body);
 

@@ -1,2 +1,17 @@
-// Placeholder until the window is built.
-int main() { return 0; }
+// The import tool: one window, run until it closes.
+#include <QApplication>
+
+#include "lyrabin/form.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::Services services = gui::RealServices();
+    services.siteHost = LYRABIN_SITE_HOST;
+    services.defaultUpdatePageUrl =
+        "http://" LYRABIN_UPDATE_PAGE_HOST "/forum.php?mod=viewthread&tid=4475";
+    services.downloadPrefix = "http://" LYRABIN_DOWNLOAD_HOST;
+    lyrabin::TForm1 form(services);
+    form.show();
+    app.exec();
+    return 0;
+}
