@@ -1,0 +1,49 @@
+#include "lyrabin/rules/song_lookup_steps.h"
+
+#include <exception>
+
+#include "lyrabin/rules/song_reply.h"
+#include "platform/text.h"
+
+namespace lyrabin {
+namespace {
+
+void OpenSongRows(platform::Query& localDb, int32_t number) {
+    localDb.SetSql(kSongLookupSql, {std::to_string(number)});
+    localDb.Open();
+}
+
+}  // namespace
+
+bool WebLookUp(platform::HttpClient& http, platform::Query& localDb, const std::string& host,
+               int32_t number, SongFieldTable& fields, std::string& replyText,
+               std::string& replyBuffer) {
+    std::string body;
+    try {
+        body = http.Get(SongServiceAddress(host, number));
+    } catch (const std::exception&) {
+        body.clear();  // any failure of the request reads as an empty reply
+    }
+    replyBuffer = DecodeSongReply(body);
+    if (!IsSongRecord(replyBuffer)) return false;
+
+    OpenSongRows(localDb, number);
+    bool cache = localDb.Eof();
+    replyText = replyBuffer;
+    if (cache) localDb.Append();
+    for (auto& field : fields) {
+        field.value = platform::Cp936ToUtf8(ExtractTagValue(replyText, field.name));
+        if (cache) localDb.SetFieldText(field.name, field.value);
+    }
+    if (cache) localDb.Post();
+    return true;
+}
+
+bool LocalLookUp(platform::Query& localDb, int32_t number, SongFieldTable& fields) {
+    OpenSongRows(localDb, number);
+    if (localDb.Eof()) return false;
+    for (auto& field : fields) field.value = localDb.FieldAsText(field.name);
+    return true;
+}
+
+}  // namespace lyrabin

@@ -1,0 +1,342 @@
+#include "platform/query.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <variant>
+
+namespace platform {
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The file named by "Data Source=", quoted or up to the next ";".
+std::string DataSource(const std::string& cs) {
+    const std::string key = "data source=";
+    size_t at = Lower(cs).find(key);
+    if (at == std::string::npos)
+        throw DatabaseError("The connection string names no Data Source: " + cs);
+    size_t from = at + key.size();
+    if (from < cs.size() && cs[from] == '"') {
+        size_t end = cs.find('"', from + 1);
+        if (end == std::string::npos)
+            throw DatabaseError("The connection string's Data Source is not closed: " + cs);
+        return cs.substr(from + 1, end - from - 1);
+    }
+    size_t end = cs.find(';', from);
+    return cs.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// Table of "select * from <table>" (a where clause may follow), the only
+// results that take appended rows.
+std::string AppendTable(const std::string& sql) {
+    std::string s = Lower(sql);
+    size_t i = 0;
+    auto blanks = [&] {
+        size_t start = i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        return i > start;
+    };
+    auto word = [&](const char* w) {
+        size_t n = std::strlen(w);
+        if (s.compare(i, n, w) != 0) return false;
+        i += n;
+        return true;
+    };
+    blanks();
+    if (!word("select") || !blanks() || !word("*") || !blanks() || !word("from") || !blanks())
+        return {};
+    size_t start = i;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != ';' &&
+           s[i] != ',')
+        ++i;
+    std::string table = sql.substr(start, i - start);
+    bool gap = blanks();
+    if (i == s.size() || s[i] == ';' || (gap && word("where") && (i == s.size() || blanks())))
+        return table;
+    return {};
+}
+
+std::string QuoteName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool IsJetFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[19] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == sizeof head && std::memcmp(head + 4, "Standard Jet DB", 15) == 0;
+}
+
+}  // namespace
+
+std::string SongDatabaseConnectionString(const std::string& path) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path +
+           "\";Persist Security Info=False";
+}
+
+struct Query::Impl {
+    std::string connectionString;
+    std::string path;
+    sqlite3* db = nullptr;
+
+    std::string sql;
+    std::vector<std::string> params;
+    sqlite3_stmt* stmt = nullptr;
+    bool eof = true;
+    std::vector<std::string> columns;
+
+    bool appending = false;
+    using Value = std::variant<std::string, int64_t>;
+    std::vector<std::pair<std::string, Value>> pending;  // fields set on the new row
+
+    ~Impl() {
+        CloseResult();
+        CloseDatabase();
+    }
+
+    void CloseResult() {
+        if (stmt) sqlite3_finalize(stmt);
+        stmt = nullptr;
+        eof = true;
+        columns.clear();
+        appending = false;
+        pending.clear();
+    }
+
+    void CloseDatabase() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no database") + " (" +
+                            path + ")");
+    }
+
+    void OpenDatabase() {
+        if (db) return;
+        path = DataSource(connectionString);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            throw DatabaseError("Could not find file '" + path + "'.");
+        if (IsJetFile(path))
+            throw DatabaseError("'" + path +
+                                "' is a Microsoft Access database; only SQLite databases can be "
+                                "opened.");
+        sqlite3* handle = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+            sqlite3_close_v2(handle);
+            throw DatabaseError("Cannot open database '" + path + "': " + msg);
+        }
+        db = handle;
+        sqlite3_busy_timeout(db, 5000);
+        // SQLite reads the header only now; a file of another kind fails here.
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = rc == SQLITE_NOTADB ? "not an SQLite database" : sqlite3_errmsg(db);
+            CloseDatabase();
+            throw DatabaseError("Cannot open database '" + path + "': " + msg);
+        }
+    }
+
+    sqlite3_stmt* Prepare(const std::string& text, const std::vector<std::string>& values) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
+            SQLITE_OK)
+            Fail(text);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].data(),
+                              static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+        return s;
+    }
+
+    void Step() {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            eof = false;
+        } else if (rc == SQLITE_DONE) {
+            eof = true;
+        } else {
+            eof = true;
+            Fail(sql);
+        }
+    }
+
+    int Column(const std::string& name) const {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (SameName(columns[i], name)) return static_cast<int>(i);
+        throw DatabaseError("Field '" + name + "' not found");
+    }
+
+    int RowColumn(const std::string& name) const {
+        if (!stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
+        int i = Column(name);
+        if (eof) throw DatabaseError("Field '" + name + "': no current record");
+        return i;
+    }
+
+    void SetPending(const std::string& name, Value v) {
+        if (!appending) throw DatabaseError("Dataset not in edit or insert mode");
+        std::string column = columns[Column(name)];
+        for (auto& [n, value] : pending)
+            if (n == column) {
+                value = std::move(v);
+                return;
+            }
+        pending.emplace_back(column, std::move(v));
+    }
+};
+
+Query::Query() : impl_(std::make_unique<Impl>()) {}
+Query::~Query() = default;
+
+void Query::SetConnectionString(const std::string& connectionString) {
+    if (connectionString == impl_->connectionString) return;
+    impl_->CloseResult();
+    impl_->CloseDatabase();
+    impl_->connectionString = connectionString;
+}
+
+const std::string& Query::ConnectionString() const { return impl_->connectionString; }
+
+void Query::SetSql(const std::string& sql, std::vector<std::string> textParams) {
+    impl_->CloseResult();
+    impl_->sql = sql;
+    impl_->params = std::move(textParams);
+}
+
+void Query::Open() {
+    impl_->CloseResult();
+    impl_->OpenDatabase();
+    impl_->stmt = impl_->Prepare(impl_->sql, impl_->params);
+    int n = sqlite3_column_count(impl_->stmt);
+    for (int i = 0; i < n; ++i) impl_->columns.emplace_back(sqlite3_column_name(impl_->stmt, i));
+    impl_->Step();
+}
+
+void Query::Close() { impl_->CloseResult(); }
+
+bool Query::Active() const { return impl_->stmt != nullptr; }
+
+bool Query::Eof() const { return impl_->eof; }
+
+void Query::Next() {
+    if (impl_->stmt && !impl_->eof) impl_->Step();
+}
+
+std::string Query::FieldAsText(const std::string& name) const {
+    int i = impl_->RowColumn(name);
+    const unsigned char* text = sqlite3_column_text(impl_->stmt, i);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(impl_->stmt, i)));
+}
+
+int64_t Query::FieldAsInteger(const std::string& name) const {
+    int i = impl_->RowColumn(name);
+    switch (sqlite3_column_type(impl_->stmt, i)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(impl_->stmt, i);
+    case SQLITE_FLOAT:
+        return std::llround(sqlite3_column_double(impl_->stmt, i));
+    default: {
+        std::string text = FieldAsText(name);
+        char* end = nullptr;
+        long long v = std::strtoll(text.c_str(), &end, 10);
+        while (end && *end == ' ') ++end;
+        if (text.empty() || !end || *end != '\0')
+            throw DatabaseError("'" + text + "' is not a valid integer value for field '" + name +
+                                "'");
+        return v;
+    }
+    }
+}
+
+void Query::Append() {
+    if (!impl_->stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
+    if (AppendTable(impl_->sql).empty())
+        throw DatabaseError("Cannot append to the result of: " + impl_->sql);
+    impl_->appending = true;
+    impl_->pending.clear();
+}
+
+void Query::SetFieldText(const std::string& name, const std::string& value) {
+    impl_->SetPending(name, value);
+}
+
+void Query::SetFieldInteger(const std::string& name, int64_t value) {
+    impl_->SetPending(name, value);
+}
+
+void Query::Post() {
+    if (!impl_->appending) throw DatabaseError("Dataset not in edit or insert mode");
+    std::string table = AppendTable(impl_->sql);
+    std::string sql = "INSERT INTO " + QuoteName(table);
+    if (impl_->pending.empty()) {
+        sql += " DEFAULT VALUES";
+    } else {
+        std::string names, marks;
+        for (const auto& [name, value] : impl_->pending) {
+            names += (names.empty() ? "" : ", ") + QuoteName(name);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        sql += " (" + names + ") VALUES (" + marks + ")";
+    }
+    sqlite3_stmt* s = impl_->Prepare(sql, {});
+    int index = 1;
+    for (const auto& [name, value] : impl_->pending) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()),
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(s, index, std::get<int64_t>(value));
+        ++index;
+    }
+    int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    // The row is given up either way, as an unposted row is lost on failure.
+    impl_->appending = false;
+    impl_->pending.clear();
+    if (rc != SQLITE_DONE) impl_->Fail("INSERT INTO " + table);
+}
+
+int64_t Query::Execute(const std::string& sql, const std::vector<std::string>& textParams) {
+    impl_->CloseResult();
+    impl_->OpenDatabase();
+    sqlite3_stmt* s = impl_->Prepare(sql, textParams);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) impl_->Fail(sql);
+    return sqlite3_changes64(impl_->db);
+}
+
+}  // namespace platform
