@@ -1,0 +1,86 @@
+#include "platform/lines_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Lines = std::vector<std::string>;
+
+TEST(LinesFileSave, WritesCodePage936WithCrLfAfterEveryLine) {
+    TempDir dir;
+    platform::SaveLines(dir.file("log.txt"), {"a", "歌曲", ""});
+    EXPECT_EQ(TempDir::read(dir.file("log.txt")), "a\r\n\xB8\xE8\xC7\xFA\r\n\r\n");
+}
+
+TEST(LinesFileSave, NoLinesGiveAnEmptyFileAndReplaceTheOldOne) {
+    TempDir dir;
+    dir.write("log.txt", "old contents\r\n");
+    platform::SaveLines(dir.file("log.txt"), {});
+    EXPECT_EQ(TempDir::read(dir.file("log.txt")), "");
+}
+
+TEST(LinesFileLoad, EachKindOfBreakEndsALine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"one break", "\r\n", {""}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"final break begins no line", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"lone LF", "a\nb\n", {"a", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
+        {"code page 936", "\xB8\xE8\xC7\xFA\r\n", {"歌曲"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        dir.write("in.txt", c.bytes);
+        EXPECT_EQ(platform::LoadLines(dir.file("in.txt")), c.lines) << c.name;
+    }
+}
+
+TEST(LinesFile, SavedLinesLoadBackUnchanged) {
+    TempDir dir;
+    const Lines lines = {"D:/songs/01.mpg --> D:/songs/a.mpg", "", "delete from song where bh=\"7\"",
+                         "中文 名称"};
+    platform::SaveLines(dir.file("r.txt"), lines);
+    EXPECT_EQ(platform::LoadLines(dir.file("r.txt")), lines);
+}
+
+TEST(LinesFileErrors, CreateFailureNamesTheFile) {
+    TempDir dir;
+    dir.write("plain", "x");
+    const std::string path = dir.file("plain/log.txt");  // through a regular file
+    try {
+        platform::SaveLines(path, {"a"});
+        FAIL() << "no error";
+    } catch (const platform::FileCreateError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + path + "\". ", 0), 0u)
+            << e.what();
+    }
+}
+
+TEST(LinesFileErrors, OpenFailureNamesTheFile) {
+    TempDir dir;
+    dir.mkdir("folder");
+    for (const std::string& path : {dir.file("missing.txt"), dir.file("folder")}) {
+        try {
+            platform::LoadLines(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const platform::FileOpenError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
+}  // namespace
