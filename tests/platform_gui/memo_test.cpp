@@ -1,0 +1,75 @@
+#include "platform/gui/memo.h"
+
+#include <gtest/gtest.h>
+
+#include "gui_support/qt_app.h"
+#include "platform/errors.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Lines = std::vector<std::string>;
+
+class MemoTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::EnsureApplication(); }
+    gui::Memo memo;
+};
+
+TEST_F(MemoTest, AddedLinesAreTheMemosLines) {
+    EXPECT_EQ(memo.Count(), 0);
+    EXPECT_TRUE(memo.Lines().empty());
+    memo.Add("first");
+    memo.Add("");
+    memo.Add("第三");
+    EXPECT_EQ(memo.Lines(), (Lines{"first", "", "第三"}));
+    EXPECT_EQ(memo.Count(), 3);
+    memo.Clear();
+    EXPECT_EQ(memo.Count(), 0);
+    memo.Add("");
+    EXPECT_EQ(memo.Lines(), Lines{""});
+}
+
+TEST_F(MemoTest, TypedTextWithoutFinalBreakCountsItsLastLine) {
+    memo.setPlainText("a\nb");
+    EXPECT_EQ(memo.Lines(), (Lines{"a", "b"}));
+    memo.Add("c");
+    EXPECT_EQ(memo.Lines(), (Lines{"a", "b", "c"}));
+}
+
+TEST_F(MemoTest, LongLinesStayWholeWhateverTheWidth) {
+    memo.resize(60, 100);
+    memo.show();
+    const std::string longLine(300, 'x');
+    memo.Add(longLine);
+    memo.Add("short");
+    EXPECT_EQ(memo.Lines(), (Lines{longLine, "short"}));
+}
+
+TEST_F(MemoTest, SavesAndLoadsLineFiles) {
+    TempDir dir;
+    memo.SetLines({"MemoHis"});
+    memo.SaveToFile(dir.file("one.txt"));
+    EXPECT_EQ(TempDir::read(dir.file("one.txt")), "MemoHis\r\n");
+
+    dir.write("in.txt", "a\rb\nc\r\n\xB8\xE8\xC7\xFA");
+    memo.LoadFromFile(dir.file("in.txt"));
+    EXPECT_EQ(memo.Lines(), (Lines{"a", "b", "c", "歌曲"}));
+
+    memo.Clear();
+    memo.SaveToFile(dir.file("empty.txt"));
+    EXPECT_EQ(TempDir::read(dir.file("empty.txt")), "");
+    memo.LoadFromFile(dir.file("empty.txt"));
+    EXPECT_EQ(memo.Count(), 0);
+}
+
+TEST_F(MemoTest, FileFailuresRaiseAndKeepTheLines) {
+    TempDir dir;
+    memo.SetLines({"kept"});
+    EXPECT_THROW(memo.LoadFromFile(dir.file("missing.txt")), platform::FileOpenError);
+    EXPECT_THROW(memo.SaveToFile(dir.file("missing/out.txt")), platform::FileCreateError);
+    EXPECT_EQ(memo.Lines(), Lines{"kept"});
+}
+
+}  // namespace

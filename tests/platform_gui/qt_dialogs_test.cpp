@@ -1,0 +1,162 @@
+// The real dialogs, answered by a timer that acts on the modal window.
+#include "platform/gui/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "gui_support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Acts on the next modal window once it shows (polled, bounded to 5 s).
+void OnNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) act(modal);
+    });
+    timer->start(10);
+}
+
+struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Records the box and presses the given button.
+void AnswerBox(SeenBox& seen, QMessageBox::StandardButton press) {
+    OnNextModal([&seen, press](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->button(press)->click();
+    });
+}
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::EnsureApplication(); }
+    gui::QtDialogs dialogs;
+};
+
+TEST_F(QtDialogsTest, MessageBoxesCarryThePlatformTitlesIconsAndButtons) {
+    struct Case {
+        gui::MsgIcon icon;
+        gui::MsgButtons buttons;
+        QMessageBox::StandardButton press;
+        const char* title;
+        QMessageBox::Icon qtIcon;
+        QMessageBox::StandardButtons qtButtons;
+        gui::MsgResult result;
+    };
+    const Case cases[] = {
+        {gui::MsgIcon::Error, gui::MsgButtons::Ok, QMessageBox::Ok, "Error", QMessageBox::Critical,
+         QMessageBox::Ok, gui::MsgResult::Ok},
+        {gui::MsgIcon::Question, gui::MsgButtons::OkCancel, QMessageBox::Cancel, "Confirm",
+         QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, gui::MsgResult::Cancel},
+        {gui::MsgIcon::Question, gui::MsgButtons::OkCancel, QMessageBox::Ok, "Confirm",
+         QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, gui::MsgResult::Ok},
+        {gui::MsgIcon::Information, gui::MsgButtons::Ok, QMessageBox::Ok, "Information",
+         QMessageBox::Information, QMessageBox::Ok, gui::MsgResult::Ok},
+    };
+    for (const auto& c : cases) {
+        SeenBox seen;
+        AnswerBox(seen, c.press);
+        EXPECT_EQ(dialogs.MessageBox(nullptr, "处理完成！！", c.icon, c.buttons), c.result) << c.title;
+        EXPECT_EQ(seen.title.toStdString(), c.title);
+        EXPECT_EQ(seen.text.toStdString(), "处理完成！！");
+        EXPECT_EQ(seen.icon, c.qtIcon) << c.title;
+        EXPECT_EQ(seen.buttons, c.qtButtons) << c.title;
+    }
+}
+
+TEST_F(QtDialogsTest, PlainBoxHasItsTitleNoIconAndBreaksLinesAtCr) {
+    SeenBox seen;
+    AnswerBox(seen, QMessageBox::Ok);
+    dialogs.ShowMessage(nullptr, "编号写入工具", "one\rtwo\r\nthree");
+    EXPECT_EQ(seen.title.toStdString(), "编号写入工具");
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.text.toStdString(), "one\ntwo\nthree");
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    AnswerBox(seen, QMessageBox::Ok);
+    dialogs.ShowError(nullptr, "Error", "File not found");
+    EXPECT_EQ(seen.title.toStdString(), "Error");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.text.toStdString(), "File not found");
+}
+
+TEST(NameFilters, FilterPairsBecomeQtFilters) {
+    EXPECT_EQ(gui::NameFiltersFrom("*.mdb|*.mdb|*.*|*.*"),
+              (QStringList{"*.mdb (*.mdb)", "*.* (*)"}));
+    EXPECT_EQ(gui::NameFiltersFrom("Songs|*.mpg;*.dat"), QStringList{"Songs (*.mpg *.dat)"});
+}
+
+TEST_F(QtDialogsTest, OpenDialogOffersTheGivenFileAndTheFirstFilter) {
+    TempDir dir;
+    const std::string last = dir.write("KTV.mdb", "x");
+    QString offeredDir, filter;
+    QStringList filters;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        offeredDir = d->directory().absolutePath() + "/";
+        filters = d->nameFilters();
+        filter = d->selectedNameFilter();
+        // A name that does not exist is accepted.
+        d->selectFile(QString::fromStdString(dir.file("new.mdb")));
+        static_cast<QDialog*>(d)->accept();
+    });
+    std::string name = last;
+    ASSERT_TRUE(dialogs.OpenFile(nullptr, "*.mdb|*.mdb|*.*|*.*", name));
+    EXPECT_EQ(offeredDir.toStdString(), dir.path());
+    EXPECT_EQ(filters, (QStringList{"*.mdb (*.mdb)", "*.* (*)"}));
+    EXPECT_EQ(filter.toStdString(), "*.mdb (*.mdb)");
+    EXPECT_EQ(name, dir.file("new.mdb"));
+
+    OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(dialogs.OpenFile(nullptr, "*.mdb|*.mdb|*.*|*.*", name));
+    EXPECT_EQ(name, dir.file("new.mdb"));
+}
+
+TEST_F(QtDialogsTest, FolderDialogPreselectsAnExistingFolderAndReturnsTheChoice) {
+    TempDir dir;
+    const std::string chosen = dir.mkdir("songs");
+    QString title, shownDir;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        if (!d->selectedFiles().isEmpty()) shownDir = d->selectedFiles().front();
+        static_cast<QDialog*>(d)->accept();
+    });
+    std::string folder = chosen;
+    ASSERT_TRUE(dialogs.BrowseForFolder(nullptr, "请选择歌曲所在目录", "我的电脑", folder));
+    EXPECT_EQ(title.toStdString(), "请选择歌曲所在目录");
+    EXPECT_EQ(shownDir.toStdString(), chosen) << "the preselected folder";
+    EXPECT_EQ(folder, chosen);
+}
+
+TEST_F(QtDialogsTest, FolderDialogCancelledMarksAMissingFolderAsOneBlank) {
+    TempDir dir;
+    OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    std::string folder = dir.file("gone");
+    EXPECT_FALSE(dialogs.BrowseForFolder(nullptr, "t", " ", folder));
+    EXPECT_EQ(folder, " ");
+}
+
+}  // namespace
