@@ -1,0 +1,127 @@
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/song_service.h"
+
+namespace {
+
+using platform::HttpClient;
+using platform::HttpError;
+using testing_support::SongService;
+
+std::string Header(const testing_support::SeenRequest& r, const std::string& name) {
+    auto it = r.headers.find(name);
+    return it == r.headers.end() ? "<none>" : it->second;
+}
+
+TEST(HttpClient, SendsTheComponentHeadersAndReturnsTheBodyBytes) {
+    SongService service;
+    const std::string body("HEAD\0\xB8\xE8\r\nTAIL", 12);
+    service.On("/page", [&](const auto&, std::string& out, int&, auto&) { out = body; });
+    HttpClient client;
+    EXPECT_EQ(client.Get(service.url("/page?x=1")), body);
+
+    auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/page?x=1");
+    EXPECT_EQ(Header(seen[0], "User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(Header(seen[0], "Accept"), "text/html, */*");
+    EXPECT_EQ(Header(seen[0], "Content-Type"), "text/html");
+    EXPECT_EQ(Header(seen[0], "Cookie"), "<none>");
+}
+
+TEST(HttpClient, ReusesOneConnectionAndKeepsCookies) {
+    SongService service;
+    service.On("/login", [](const auto&, std::string& out, int&, auto& headers) {
+        headers.emplace("Set-Cookie", "session=abc; Path=/");
+        out = "ok";
+    });
+    service.On("/next", [](const auto&, std::string& out, int&, auto&) { out = "ok"; });
+    HttpClient client;
+    client.Get(service.url("/login"));
+    client.Get(service.url("/next"));
+    client.Get(service.url("/next"));
+
+    auto seen = service.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(Header(seen[1], "Cookie"), "session=abc");
+    EXPECT_EQ(service.connectionCount(), 1u);
+
+    // A second client starts without the first one's cookies.
+    HttpClient other;
+    other.Get(service.url("/next"));
+    EXPECT_EQ(Header(service.requests().back(), "Cookie"), "<none>");
+}
+
+TEST(HttpClient, StatusOtherThan2xxFails) {
+    SongService service;
+    service.On("/moved", [](const auto&, std::string& out, int& status, auto& headers) {
+        status = 302;
+        headers.emplace("Location", "/elsewhere");
+        out = "moved";
+    });
+    HttpClient client;
+    for (int status : {404, 500, 199}) {
+        service.SetStatus(status);
+        EXPECT_THROW(client.Get(service.url("/ktv.aspx?no=1")), HttpError) << status;
+    }
+    service.SetStatus(201);
+    EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")).substr(0, 10), "OK01234567");
+
+    // Redirects are not followed: the failure comes back and nothing else is asked.
+    EXPECT_THROW(client.Get(service.url("/moved")), HttpError);
+    EXPECT_EQ(service.requests().back().target, "/moved");
+}
+
+TEST(HttpClient, FailsWithoutAServer) {
+    std::string host;
+    {
+        SongService gone;
+        host = gone.host();
+    }
+    HttpClient client;
+    EXPECT_THROW(client.Get("http://" + host + "/ktv.aspx?no=1"), HttpError);
+}
+
+TEST(HttpClient, RefusesOtherSchemes) {
+    SongService service;
+    HttpClient client;
+    EXPECT_THROW(client.Get("https://" + service.host() + "/"), HttpError);
+    EXPECT_THROW(client.Get("file:///etc/hostname"), HttpError);
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTimeout) {
+    SongService service;
+    service.SetHang(true);
+    HttpClient client;
+    client.SetTimeouts(500, 700);
+    EXPECT_THROW(client.Get(service.url("/ktv.aspx?no=1")), HttpError);
+    service.SetHang(false);
+}
+
+TEST(HttpClient, BodyOverTheCapFails) {
+    SongService service;
+    HttpClient client;
+    service.SetBodySize(HttpClient::kMaxBody);
+    EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")).size(), HttpClient::kMaxBody);
+    service.SetBodySize(HttpClient::kMaxBody + 1);
+    EXPECT_THROW(client.Get(service.url("/ktv.aspx?no=1")), HttpError);
+}
+
+TEST(HttpClient, IgnoresProxySettingsOfTheEnvironment) {
+    SongService service;
+    setenv("http_proxy", "http://127.0.0.1:9", 1);
+    setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
+    HttpClient client;
+    std::string body;
+    EXPECT_NO_THROW(body = client.Get(service.url("/ktv.aspx?no=1")));
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    EXPECT_EQ(service.requests().size(), 1u);
+}
+
+}  // namespace
