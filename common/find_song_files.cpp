@@ -1,0 +1,106 @@
+#include "common/find_song_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace common {
+namespace {
+
+std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The extension with its dot, empty when the last "." is followed by a separator.
+std::string_view Extension(std::string_view path) {
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    if (path.find(platform::PathDelim, dot) != std::string_view::npos) return {};
+    return path.substr(dot);
+}
+
+bool ExtensionInLowerMask(std::string_view path, std::string_view lowerMask) {
+    std::string_view ext = Extension(path);
+    return !ext.empty() && lowerMask.find(AsciiLower(ext)) != std::string_view::npos;
+}
+
+std::string_view TrimControlAndBlanks(std::string_view s) {
+    auto low = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!s.empty() && low(s.front())) s.remove_prefix(1);
+    while (!s.empty() && low(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+class Search {
+public:
+    Search(std::string lowerMask, const std::function<void()>& processMessages,
+           std::vector<std::string>& out)
+        : lowerMask_(std::move(lowerMask)), processMessages_(processMessages), out_(out) {}
+
+    // folder ends in the separator and names a folder; id is its (device, inode).
+    void Folder(const std::string& folder, std::pair<dev_t, ino_t> id) {
+        if (!visited_.insert(id).second) return;  // a link led back here
+        DIR* dir = opendir(folder.c_str());
+        if (!dir) return;
+        std::string path = folder;
+        while (dirent* e = readdir(dir)) {
+            const char* name = e->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            path.resize(folder.size());
+            path += name;
+            Entry(dir, e, path);
+            if (processMessages_) processMessages_();
+        }
+        closedir(dir);
+    }
+
+private:
+    void Entry(DIR* dir, const dirent* e, const std::string& path) {
+        // Only folders, links and entries of unknown type need a stat; the
+        // others are plain files by their directory entry alone.
+        if (e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (fstatat(dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+                Folder(path + platform::PathDelim, {st.st_dev, st.st_ino});
+                return;
+            }
+        }
+        if (ExtensionInLowerMask(path, lowerMask_)) out_.push_back(path);
+    }
+
+    std::string lowerMask_;
+    const std::function<void()>& processMessages_;
+    std::vector<std::string>& out_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+}  // namespace
+
+bool IsSongFileByExtension(const std::string& path, const std::string& mediaMask) {
+    return ExtensionInLowerMask(path, AsciiLower(mediaMask));
+}
+
+std::vector<std::string> FindSongFiles(const std::string& folder, const std::string& mediaMask,
+                                       const std::function<void()>& processMessages) {
+    std::vector<std::string> result;
+    // An empty text becomes the separator alone: the root folder.
+    std::string top = platform::IncludeTrailingPathDelimiter(TrimControlAndBlanks(folder));
+    struct stat st {};
+    if (stat(top.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return result;
+    Search search(AsciiLower(mediaMask), processMessages, result);
+    search.Folder(top, {st.st_dev, st.st_ino});
+    return result;
+}
+
+}  // namespace common

@@ -1,0 +1,91 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+std::string SystemErrorText(int err) {
+    char buf[256];
+    // GNU strerror_r returns a pointer that may or may not be buf.
+    return strerror_r(err, buf, sizeof buf);
+}
+
+[[noreturn]] void ThrowOpenError(const std::string& path, int err) {
+    throw FileOpenError(FileOpenMessage(path, err));
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // The file system cannot rename without replacing: a hard link fails on
+    // an existing target just the same.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    if (unlink(from.c_str()) != 0) {
+        unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+FileTime GetLastWriteTime(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) ThrowOpenError(path, errno);
+    return {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void SetLastWriteTime(const std::string& path, FileTime time) {
+    // Read access is enough for the owner to set times, and the lock keeps
+    // the same "no sharing" as the tail operations.
+    ExclusiveFile file(path, ExclusiveFile::Mode::Read);
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(time.sec);
+    times[1].tv_nsec = static_cast<long>(time.nsec);
+    if (futimens(file.fd(), times) != 0) ThrowOpenError(path, errno);
+}
+
+std::string FileOpenMessage(const std::string& path, int err) {
+    return "Cannot open file \"" + path + "\". " + SystemErrorText(err);
+}
+
+ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode) {
+    int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    fd_ = open(path.c_str(), flags);
+    if (fd_ < 0) ThrowOpenError(path, errno);
+    int err = 0;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) err = errno;
+    if (err != 0) {
+        close(fd_);
+        fd_ = -1;
+        ThrowOpenError(path, err);
+    }
+}
+
+ExclusiveFile::~ExclusiveFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+}  // namespace platform
