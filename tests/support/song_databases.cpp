@@ -91,7 +91,7 @@ void CreateLocalDatabase(const std::string& path, bool indexOnFno) {
 
 void Exec(const std::string& path, const std::string& sql,
           const std::vector<std::optional<std::string>>& params) {
-    Db(path).Run(sql, params);
+    Db(path, true).Run(sql, params);
 }
 
 void InsertSongdata(const std::string& path, const std::map<std::string, std::string>& values) {

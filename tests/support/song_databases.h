@@ -33,7 +33,8 @@ struct Cell {
 };
 using Row = std::map<std::string, Cell>;
 
-// Runs a statement with text parameters (nullopt binds null).
+// Runs a statement with text parameters (nullopt binds null); creates the
+// file when it is missing.
 void Exec(const std::string& path, const std::string& sql,
           const std::vector<std::optional<std::string>>& params = {});
 

@@ -10,8 +10,31 @@
 #include <thread>
 
 #include "platform/text.h"
+#include "support/song_databases.h"
 
 namespace testing_support {
+
+SongElements SampleSong(int number) {
+    std::string n = std::to_string(number);
+    SongElements song;
+    for (const auto& name : kSongdataColumns) {
+        std::string value = name + "-" + n;
+        if (name == "fno") value = n;
+        if (name == "id") value = "1" + n;
+        if (name == "fmusicname") value = "歌曲" + n;
+        if (name == "fsinger") value = "歌手甲^歌手乙";
+        if (name == "fsize") value = "10485760";
+        if (name == "flanguage") value = "国语";
+        if (name == "ftracksnum") value = "2";
+        if (name == "fmtvorvcd") value = "0";
+        if (name == "fdvdorvcd") value = "dvd";
+        if (name == "ftheme") value = "怀旧";
+        if (name == "fshooting") value = "现场版";
+        if (name == "fmusiclength") value = " 3:45 ";
+        song.emplace_back(name, value);
+    }
+    return song;
+}
 
 std::string SongRecordBytes(const SongElements& elements) {
     std::string text;

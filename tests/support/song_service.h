@@ -16,6 +16,11 @@ namespace testing_support {
 // Elements in reply order: name and UTF-8 value.
 using SongElements = std::vector<std::pair<std::string, std::string>>;
 
+// A complete song: the 44 song fields in their order, fno the number, the
+// other values made from the name and the number ("fmusicname" is "歌曲<n>",
+// "fsinger" "歌手甲^歌手乙", "fsize" "10485760").
+SongElements SampleSong(int number);
+
 // "<name>value</name>" for each element, as code page 936 bytes.
 std::string SongRecordBytes(const SongElements& elements);
 

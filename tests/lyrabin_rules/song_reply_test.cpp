@@ -1,0 +1,91 @@
+#include "lyrabin/rules/song_reply.h"
+
+#include <gtest/gtest.h>
+
+#include "support/song_service.h"
+
+namespace {
+
+using namespace lyrabin;
+using testing_support::Base64Lines;
+
+TEST(Base64, DecodesGroupsPadsAndShortLastGroups) {
+    struct Case {
+        std::string text, bytes;
+    } cases[] = {
+        {"", ""},
+        {"QUJD", "ABC"},
+        {"QUI=", "AB"},
+        {"QQ==", "A"},
+        {"QUJDRA", "ABCD"},   // last group of 2 characters: 1 byte
+        {"QUJDREU", "ABCDE"}, // last group of 3 characters: 2 bytes
+        {"QUJDR", "ABC"},     // a single character carries no byte
+        {"Q U\r\nJ\tD", "ABC"},
+        {"QU*J-D!", "ABC"},
+        {"+/+/", "\xFB\xFF\xBF"},
+        {"AAAA", std::string(3, '\0')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
+}
+
+TEST(SongReply, SkipsTenBytesAndCutsAtTheFirstNul) {
+    std::string record = "<fno>123</fno><fname>x</fname>";
+    struct Case {
+        std::string name, body, decoded;
+    } cases[] = {
+        {"empty body", "", ""},
+        {"ten bytes", "0123456789", ""},
+        {"lead of any bytes", "QUJDQUJDQU" + Base64Lines(record, 8), record},
+        {"line ends and blanks", "0123456789 " + Base64Lines(record, 4) + " \r\n", record},
+        {"NUL in the body", "0123456789" + Base64Lines("abc") + std::string(1, '\0') + "QUJD",
+         "abc"},
+        {"NUL inside the lead", std::string("01234\0", 6) + "6789QUJD", ""},
+        {"NUL in the decoded text", "0123456789" + Base64Lines(std::string("ab\0cd", 5)), "ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeSongReply(c.body), c.decoded) << c.name;
+}
+
+TEST(SongReply, ThirtyOneBytesMakeARecord) {
+    EXPECT_FALSE(IsSongRecord(std::string(30, 'x')));
+    EXPECT_TRUE(IsSongRecord(std::string(31, 'x')));
+    // The NUL cut counts for the length test too.
+    std::string cut = DecodeSongReply("0123456789" +
+                                      Base64Lines(std::string(30, 'x') + '\0' + "tail"));
+    EXPECT_EQ(cut.size(), 30u);
+    EXPECT_FALSE(IsSongRecord(cut));
+}
+
+TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
+    std::string long300(300, 'v');
+    struct Case {
+        std::string reply, name, value;
+    } cases[] = {
+        {"<fno>123</fno>", "fno", "123"},
+        {"<fno></fno>", "fno", ""},
+        {"<fname>x</fname>", "fno", ""},
+        {"<fno>123", "fno", ""},
+        {"<fno>123</fnox>", "fno", ""},
+        {"<spyshort>AB</spyshort><spy>CD</spy>", "spy", "CD"},
+        {"<spyshort>AB</spyshort><spy>CD</spy>", "spyshort", "AB"},
+        {"<spy>CD</spy><spyshort>AB</spyshort>", "spy", "CD"},
+        {"<spy>CD</spy><spyshort>AB</spyshort>", "spyshort", "AB"},
+        {"<fsingerlength>2</fsingerlength><fsinger>A^B</fsinger>", "fsinger", "A^B"},
+        {"<fsinger>A^B</fsinger><fsingerlength>2</fsingerlength>", "fsingerlength", "2"},
+        {"<fhide>0</fhide><id>77</id>", "id", "77"},
+        {"<fnote>n</fnote><fno>5</fno>", "fno", "5"},
+        {"<fname>my fname</fname>", "fname", "my fname"},
+        {"<fname>" + long300 + "</fname>", "fname", long300},
+        {"<fname> a &amp; <b> </fname>", "fname", " a &amp; <b> "},
+        {"<fname>first</fname><fname>second</fname>", "fname", "first"},
+        {"<FNO>1</FNO>", "fno", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtractTagValue(c.reply, c.name), c.value) << c.reply << " / " << c.name;
+}
+
+TEST(SongReply, AddressCarriesTheNumberInDecimal) {
+    EXPECT_EQ(SongServiceAddress("songs.example", 1234), "http://songs.example/ktv.aspx?no=1234");
+    EXPECT_EQ(SongServiceAddress("h:81", -5), "http://h:81/ktv.aspx?no=-5");
+}
+
+}  // namespace
