@@ -23,6 +23,8 @@ struct Services {
     std::function<std::chrono::system_clock::time_point()> now;
     // The program folder, with a trailing separator.
     std::string programFolder;
+    // The running program's file, whose version record the update check reads.
+    std::string programFile = "/proc/self/exe";
     // Built-in endpoints.
     std::string siteHost;              // host of the song service and the site link
     std::string defaultUpdatePageUrl;  // used when config.ini names no update page

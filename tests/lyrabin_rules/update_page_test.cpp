@@ -22,6 +22,7 @@ struct PageCase {
     std::string version;
     std::string url;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class EvaluatePage : public ::testing::TestWithParam<PageCase> {};
 

@@ -33,6 +33,7 @@ struct RouteCase {
     std::string ipv6;
     bool online;
 };
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultRoute : public ::testing::TestWithParam<RouteCase> {};
 
