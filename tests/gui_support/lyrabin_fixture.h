@@ -5,12 +5,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <memory>
 #include <string>
 
 #include "gui_support/qt_app.h"
 #include "gui_support/test_services.h"
 #include "lyrabin/form.h"
+#include "platform/gui/click_label.h"
+#include "platform/gui/file_list_box.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/status_bar.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
