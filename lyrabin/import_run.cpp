@@ -27,11 +27,15 @@ namespace {
 class QueriesClosed {
 public:
     QueriesClosed(platform::Query& a, platform::Query& b) : a_(a), b_(b) {}
+    // An empty connection string lets go of the database files as well, so a
+    // database replaced on disk meanwhile is opened afresh.
     ~QueriesClosed() {
-        try {
-            a_.Close();
-            b_.Close();
-        } catch (...) {
+        for (platform::Query* q : {&a_, &b_}) {
+            try {
+                q->Close();
+                q->SetConnectionString("");
+            } catch (...) {
+            }
         }
     }
 
