@@ -3,13 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
 #include <string_view>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace common {
@@ -48,33 +48,43 @@ public:
            std::vector<std::string>& out)
         : lowerMask_(std::move(lowerMask)), processMessages_(processMessages), out_(out) {}
 
-    // folder ends in the separator and names a folder; id is its (device, inode).
-    void Folder(const std::string& folder, std::pair<dev_t, ino_t> id) {
-        if (!visited_.insert(id).second) return;  // a link led back here
-        DIR* dir = opendir(folder.c_str());
-        if (!dir) return;
+    // fd is the open folder (taken over); folder is its path with the separator.
+    void Folder(int fd, const std::string& folder) {
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !visited_.insert({st.st_dev, st.st_ino}).second) {
+            close(fd);  // a link led back to a folder already searched
+            return;
+        }
+        DIR* dir = fdopendir(fd);
+        if (!dir) {
+            close(fd);
+            return;
+        }
         std::string path = folder;
         while (dirent* e = readdir(dir)) {
             const char* name = e->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
             path.resize(folder.size());
             path += name;
-            Entry(dir, e, path);
+            Entry(dirfd(dir), e, path);
             if (processMessages_) processMessages_();
         }
         closedir(dir);
     }
 
 private:
-    void Entry(DIR* dir, const dirent* e, const std::string& path) {
-        // Only folders, links and entries of unknown type need a stat; the
-        // others are plain files by their directory entry alone.
-        if (e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+    void Entry(int parent, const dirent* e, const std::string& path) {
+        bool isFolder = e->d_type == DT_DIR;
+        // Only links and entries of unknown type need a stat; for the others
+        // the directory entry tells folders from files.
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (fstatat(dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
-                Folder(path + platform::PathDelim, {st.st_dev, st.st_ino});
-                return;
-            }
+            isFolder = fstatat(parent, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder) {
+            int fd = openat(parent, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) Folder(fd, path + platform::PathDelim);
+            return;
         }
         if (ExtensionInLowerMask(path, lowerMask_)) out_.push_back(path);
     }
@@ -96,10 +106,10 @@ std::vector<std::string> FindSongFiles(const std::string& folder, const std::str
     std::vector<std::string> result;
     // An empty text becomes the separator alone: the root folder.
     std::string top = platform::IncludeTrailingPathDelimiter(TrimControlAndBlanks(folder));
-    struct stat st {};
-    if (stat(top.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return result;
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return result;  // missing, not a folder, or unreadable
     Search search(AsciiLower(mediaMask), processMessages, result);
-    search.Folder(top, {st.st_dev, st.st_ino});
+    search.Folder(fd, top);
     return result;
 }
 
