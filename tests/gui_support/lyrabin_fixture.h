@@ -26,10 +26,9 @@
 
 namespace testing_support {
 
-class LyrabinWindowTest : public ::testing::Test {
+class LyrabinWindowTest : public WidgetTest {
 protected:
     void SetUp() override {
-        EnsureApplication();
         ASSERT_EQ(::chdir(startFolder.path().c_str()), 0);
     }
     void TearDown() override {

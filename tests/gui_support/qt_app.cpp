@@ -12,8 +12,7 @@ QApplication& EnsureApplication() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *new QApplication(argc, argv);
 }
 
 }  // namespace testing_support

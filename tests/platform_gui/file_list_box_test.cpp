@@ -21,10 +21,9 @@ Names Rows(const QListWidget& list) {
     return rows;
 }
 
-class FileListBoxTest : public ::testing::Test {
+class FileListBoxTest : public testing_support::WidgetTest {
 protected:
     void SetUp() override {
-        testing_support::EnsureApplication();
         ASSERT_EQ(::chdir(start.path().c_str()), 0);
         for (const char* name : {"b.mpg", "A.dat", "歌曲.mp3", "note.txt"}) songs.write(name, "x");
         box = std::make_unique<gui::FileListBox>();

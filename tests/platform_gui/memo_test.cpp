@@ -11,9 +11,8 @@ namespace {
 using testing_support::TempDir;
 using Lines = std::vector<std::string>;
 
-class MemoTest : public ::testing::Test {
+class MemoTest : public testing_support::WidgetTest {
 protected:
-    void SetUp() override { testing_support::EnsureApplication(); }
     gui::Memo memo;
 };
 

@@ -47,9 +47,8 @@ void AnswerBox(SeenBox& seen, QMessageBox::StandardButton press) {
     });
 }
 
-class QtDialogsTest : public ::testing::Test {
+class QtDialogsTest : public testing_support::WidgetTest {
 protected:
-    void SetUp() override { testing_support::EnsureApplication(); }
     gui::QtDialogs dialogs;
 };
 

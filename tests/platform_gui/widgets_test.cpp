@@ -16,9 +16,8 @@
 
 namespace {
 
-class WidgetsTest : public ::testing::Test {
+class WidgetsTest : public testing_support::WidgetTest {
 protected:
-    void SetUp() override { testing_support::EnsureApplication(); }
 };
 
 TEST_F(WidgetsTest, StatusBarPanelsHaveTheirWidthsAndTexts) {
