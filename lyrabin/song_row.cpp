@@ -1,8 +1,15 @@
-// Placeholder until this concern is built.
+// The song row appended to the target database for each added song file.
+#include <QLineEdit>
+
 #include "lyrabin/form.h"
+#include "lyrabin/rules/short_date.h"
+#include "lyrabin/rules/song_row_rules.h"
 
 namespace lyrabin {
 
-void TForm1::AppendSongRow(const std::string&) {}
+void TForm1::AppendSongRow(const std::string& extension) {
+    PostSongRow(AQ2, BuildSongRow(SongFields, E1->text().toStdString(), extension,
+                                  ShortDateText(services().now())));
+}
 
 }  // namespace lyrabin
