@@ -61,7 +61,8 @@ QGroupBox* MakeGroup(QWidget* parent, const char* objectName, const QString& tit
     return box;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* objectName, const QString& caption, bool checked) {
+QCheckBox* MakeCheck(QWidget* parent, const char* objectName, const QString& caption,
+                     bool checked) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setChecked(checked);
@@ -195,9 +196,10 @@ void TForm1::CreateComponents() {
     SpeedButton1 = Place(MakeSpeedButton(grp1, "SpeedButton1", QStringLiteral("撤消操作"),
                                          gui::SvgIcon(QStringLiteral(":/lyrabin/undo.svg"), {16})),
                          368, 225, 24, 22);
-    SpeedButton2 = Place(MakeSpeedButton(grp1, "SpeedButton2", QStringLiteral("程序升级"),
-                                         gui::SvgIcon(QStringLiteral(":/lyrabin/update.svg"), {16})),
-                         315, 225, 24, 22);
+    SpeedButton2 =
+        Place(MakeSpeedButton(grp1, "SpeedButton2", QStringLiteral("程序升级"),
+                              gui::SvgIcon(QStringLiteral(":/lyrabin/update.svg"), {16})),
+              315, 225, 24, 22);
     SpeedButton2->hide();
 
     lbl2 = MakeLabel<gui::ClickLabel>(this, "lbl2", QString(), 15, 398);
@@ -220,10 +222,12 @@ void TForm1::CreateComponents() {
     Panel1->setFrameShadow(QFrame::Raised);
     FillPaleBlue(Panel1);
 
-    GroupBox1 = Place(MakeGroup(Panel1, "GroupBox1", QStringLiteral("  升级提示  ")), 13, 13, 272, 168);
+    GroupBox1 =
+        Place(MakeGroup(Panel1, "GroupBox1", QStringLiteral("  升级提示  ")), 13, 13, 272, 168);
     FillPaleBlue(GroupBox1);
     SetTextColor(GroupBox1, Qt::black);
-    Label6 = MakeLabel(GroupBox1, "Label6", QStringLiteral("发现本程序新版本了，是否进行升级？"), 16, 24);
+    Label6 = MakeLabel(GroupBox1, "Label6", QStringLiteral("发现本程序新版本了，是否进行升级？"),
+                       16, 24);
     Label7 = MakeLabel(GroupBox1, "Label7", QStringLiteral("当前版本号："), 29, 57);
     Label8 = MakeLabel(GroupBox1, "Label8", QStringLiteral("最新版本号："), 29, 80);
     CurVer = MakeLabel(GroupBox1, "CurVer", QString(), 108, 57);
@@ -245,15 +249,14 @@ void TForm1::CreateComponents() {
     // The update panel lies in front of everything else on the group.
     Panel1->raise();
 
-    QWidget* tabOrder[] = {E1, BB1, chk2, Memo1, bb2, chk3, FileListBox1, E2, BitBtn1,
-                           BitBtn2, BitBtn3, CheckBox1};
+    QWidget* tabOrder[] = {E1,           BB1, chk2,    Memo1,   bb2,     chk3,
+                           FileListBox1, E2,  BitBtn1, BitBtn2, BitBtn3, CheckBox1};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
     auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] {
-            Guarded([this, handler] { (this->*handler)(); });
-        });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     onClick(BB1, &TForm1::BB1Click);
     onClick(BitBtn1, &TForm1::BitBtn1Click);
@@ -267,7 +270,8 @@ void TForm1::CreateComponents() {
     onClick(BitBtn3, &TForm1::BitBtn3Click);
     onClick(chk3, &TForm1::chk3Click);
     connect(lbl2, &gui::ClickLabel::clicked, this, [this] { Guarded([this] { lbl2Click(); }); });
-    connect(Label9, &gui::ClickLabel::clicked, this, [this] { Guarded([this] { Label9Click(); }); });
+    connect(Label9, &gui::ClickLabel::clicked, this,
+            [this] { Guarded([this] { Label9Click(); }); });
     connect(SBar1, &gui::StatusBar::clicked, this, [this] { Guarded([this] { SBar1Click(); }); });
     E1->installEventFilter(this);
     E2->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,9 @@ private:
     void AppendRow(const std::string& extension);
     void SaveLogs();
     void KeepWhatWasDone();
+    void BeginGroup();
+    void CommitGroup();
+    void CommitGroupWhenDue();
     void Message(const std::string& text, gui::MsgIcon icon) {
         f_.services().dialogs->MessageBox(&f_, text, icon, gui::MsgButtons::Ok);
     }
@@ -75,6 +79,10 @@ private:
     bool changedSomething_ = false;
     // A file renamed whose row is not posted yet: {new path, former path}.
     std::optional<std::pair<std::string, std::string>> unrecordedRename_;
+    // Rows are committed in groups: at least every 100 ms, at the end of the
+    // file loop and before a failure is shown.
+    bool inGroup_ = false;
+    std::chrono::steady_clock::time_point groupStart_{};
 };
 
 void TForm1::bb2Click() {
@@ -147,7 +155,12 @@ void ImportRun::Execute() {
 
     const int count = f_.FileListBox1->Count();
     try {
-        for (int i = 0; i < count; ++i) ProcessEntry(i);
+        BeginGroup();
+        for (int i = 0; i < count; ++i) {
+            ProcessEntry(i);
+            CommitGroupWhenDue();
+        }
+        CommitGroup();
     } catch (...) {
         KeepWhatWasDone();
         throw;
@@ -208,6 +221,26 @@ void ImportRun::ProcessEntry(int index) {
                              entry.songPath, newPath));
 }
 
+// The group's transaction ends the append cursor, so it is opened again.
+void ImportRun::BeginGroup() {
+    f_.AQ2.Execute("begin");
+    inGroup_ = true;
+    groupStart_ = std::chrono::steady_clock::now();
+    f_.AQ2.Open();
+}
+
+void ImportRun::CommitGroup() {
+    if (!inGroup_) return;
+    inGroup_ = false;
+    f_.AQ2.Execute("commit");
+}
+
+void ImportRun::CommitGroupWhenDue() {
+    if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(100)) return;
+    CommitGroup();
+    BeginGroup();
+}
+
 // The row's column 路径1 takes E1's text; when E1 names no folder it is to
 // take the list's folder instead, so E1 shows that folder for the one call
 // (no events are processed meanwhile).
@@ -240,6 +273,11 @@ void ImportRun::SaveLogs() {
 // the logs are written so that the undo can reverse it. The failure itself is
 // shown by the caller.
 void ImportRun::KeepWhatWasDone() {
+    try {
+        CommitGroup();
+    } catch (...) {
+        // Rows of the group are lost; their undo lines then delete nothing.
+    }
     if (unrecordedRename_) {
         const auto& [newPath, formerPath] = *unrecordedRename_;
         if (!platform::RenameNoReplace(newPath, formerPath)) {

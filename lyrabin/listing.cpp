@@ -35,7 +35,8 @@ void TForm1::BB1Click() {
     if (busy_) return;
     FileListBox1->show();
     std::string folder;
-    if (!common::BrowseForFolder(*services_.dialogs, "请选择歌曲所在目录", "我的电脑", folder, this))
+    if (!common::BrowseForFolder(*services_.dialogs, "请选择歌曲所在目录", "我的电脑", folder,
+                                 this))
         return;
     if (chk2->isChecked()) {
         if (!platform::HasTrailingPathDelimiter(folder)) folder += platform::PathDelim;

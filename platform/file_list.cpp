@@ -30,7 +30,8 @@ std::u32string Decode(const std::string& s) {
             continue;
         }
         char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(FoldAscii(cp));
         i += len;
     }
@@ -61,12 +62,16 @@ bool IsFile(const std::string& path) {
 
 std::string IoErrorText(int err) {
     switch (err) {
-        case ENOENT: return "File not found";
+        case ENOENT:
+            return "File not found";
         case ENOTDIR:
-        case EINVAL: return "Invalid filename";
+        case EINVAL:
+            return "Invalid filename";
         case EACCES:
-        case EPERM: return "File access denied";
-        default: return "I/O error " + std::to_string(err);
+        case EPERM:
+            return "File access denied";
+        default:
+            return "I/O error " + std::to_string(err);
     }
 }
 
@@ -107,7 +112,8 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
     auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int ca = fold(static_cast<unsigned char>(a[i])), cb = fold(static_cast<unsigned char>(b[i]));
+        int ca = fold(static_cast<unsigned char>(a[i])),
+            cb = fold(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb;
     }
     return a.size() < b.size();
@@ -152,8 +158,9 @@ void FileList::ApplyFilePath(const std::string& path) {
             !IsFile(lastPart)) {
             // Neither a mask nor a file: it must be a folder to enter.
             int err = ::chdir(lastPart.c_str()) == 0 ? 0 : errno;
-            if (err == 0) err = ENOTDIR;  // raced into existence; treat as unusable
-            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */ }
+            if (err == 0) err = ENOTDIR;        // raced into existence; treat as unusable
+            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */
+            }
             ThrowIo(err);
         }
     }
@@ -174,7 +181,8 @@ void FileList::ApplyFilePath(const std::string& path) {
             entries = Read(folder, mask);
         }
         if (std::find(entries.begin(), entries.end(), lastPart) == entries.end()) {
-            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */ }
+            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */
+            }
             throw Error("Invalid file name - " + path);
         }
         select = lastPart;

@@ -9,10 +9,14 @@ namespace gui {
 
 QString TitleForIcon(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Error: return QStringLiteral("Error");
-        case MsgIcon::Question: return QStringLiteral("Confirm");
-        case MsgIcon::Information: return QStringLiteral("Information");
-        case MsgIcon::None: break;
+        case MsgIcon::Error:
+            return QStringLiteral("Error");
+        case MsgIcon::Question:
+            return QStringLiteral("Confirm");
+        case MsgIcon::Information:
+            return QStringLiteral("Information");
+        case MsgIcon::None:
+            break;
     }
     return QString();
 }
@@ -40,10 +44,14 @@ namespace {
 
 QMessageBox::Icon QtIcon(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Error: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::None: break;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -60,8 +68,9 @@ int RunBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const Q
 
 MsgResult QtDialogs::MessageBox(QWidget* owner, const std::string& text, MsgIcon icon,
                                 MsgButtons buttons) {
-    auto qtButtons = buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                     : QMessageBox::StandardButtons(QMessageBox::Ok);
+    auto qtButtons = buttons == MsgButtons::OkCancel
+                         ? QMessageBox::Ok | QMessageBox::Cancel
+                         : QMessageBox::StandardButtons(QMessageBox::Ok);
     int r = RunBox(owner, QtIcon(icon), TitleForIcon(icon), BoxText(text), qtButtons);
     if (buttons == MsgButtons::Ok) return MsgResult::Ok;
     return r == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;

@@ -21,7 +21,9 @@ void StatusBar::SetPanelText(int panel, const std::string& text) {
     panels_.at(panel)->setText(QString::fromStdString(text));
 }
 
-std::string StatusBar::PanelText(int panel) const { return panels_.at(panel)->text().toStdString(); }
+std::string StatusBar::PanelText(int panel) const {
+    return panels_.at(panel)->text().toStdString();
+}
 
 void StatusBar::mousePressEvent(QMouseEvent* event) {
     QStatusBar::mousePressEvent(event);

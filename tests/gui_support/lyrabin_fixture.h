@@ -28,9 +28,7 @@ namespace testing_support {
 
 class LyrabinWindowTest : public WidgetTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(::chdir(startFolder.path().c_str()), 0);
-    }
+    void SetUp() override { ASSERT_EQ(::chdir(startFolder.path().c_str()), 0); }
     void TearDown() override {
         form.reset();
         // Leave no current folder inside a temporary folder that is removed.

@@ -58,7 +58,8 @@ TEST_F(LyrabinWindowTest, EveryComponentHasItsPlaceSizeVisibilityAndDesignText) 
     const std::string site = "Tessavine  " + f.services().siteHost;
     const Component table[] = {
         {"grp1", "Form1", 16, 8, 489, 385, true, "", -1, true, ""},
-        {"lbl1", "grp1", 16, 16, kCaption, kCaption, true, "1. 选择歌曲所在目录或指定文件路径", -1, true, ""},
+        {"lbl1", "grp1", 16, 16, kCaption, kCaption, true, "1. 选择歌曲所在目录或指定文件路径", -1,
+         true, ""},
         {"E1", "grp1", 29, 40, 364, 21, true, "", -1, true, ""},
         {"BB1", "grp1", 403, 24, 72, 40, true, "浏览", -1, true, ""},
         {"chk2", "grp1", 314, 19, 81, 17, true, "包含子目录", 0, true, ""},
@@ -84,7 +85,8 @@ TEST_F(LyrabinWindowTest, EveryComponentHasItsPlaceSizeVisibilityAndDesignText) 
         {"MemoDB", "grp1", 0, 0, 0, 0, false, "MemoDB|", -1, true, ""},
         {"Panel1", "grp1", 87, 96, 293, 193, false, "", -1, true, ""},
         {"GroupBox1", "Panel1", 13, 13, 272, 168, false, "  升级提示  ", -1, true, ""},
-        {"Label6", "GroupBox1", 16, 24, kCaption, kCaption, false, "发现本程序新版本了，是否进行升级？", -1, true, ""},
+        {"Label6", "GroupBox1", 16, 24, kCaption, kCaption, false,
+         "发现本程序新版本了，是否进行升级？", -1, true, ""},
         {"Label7", "GroupBox1", 29, 57, kCaption, kCaption, false, "当前版本号：", -1, true, ""},
         {"Label8", "GroupBox1", 29, 80, kCaption, kCaption, false, "最新版本号：", -1, true, ""},
         {"CurVer", "GroupBox1", 108, 57, 0, 0, false, "", -1, true, ""},
@@ -143,12 +145,14 @@ TEST_F(LyrabinWindowTest, ListCoversTheLogAndThePanelLiesInFront) {
     EXPECT_EQ(f.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(f.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_FALSE(f.Memo1->isReadOnly());
-    EXPECT_EQ(f.FileListBox1->Mask(), "*.mpg;*.dat;*.wmv;*.rmvb;*.avi;*.rm;*.MKV;*.mp3;*.vob;*.wma;*.divx;");
+    EXPECT_EQ(f.FileListBox1->Mask(),
+              "*.mpg;*.dat;*.wmv;*.rmvb;*.avi;*.rm;*.MKV;*.mp3;*.vob;*.wma;*.divx;");
 }
 
 TEST_F(LyrabinWindowTest, PicturesColoursAndCursorsAsDesigned) {
     auto& f = Start();
-    for (QAbstractButton* b : {f.BB1, f.BitBtn1, f.bb2, f.SpeedButton1, f.SpeedButton2, f.SpeedButton3})
+    for (QAbstractButton* b :
+         {f.BB1, f.BitBtn1, f.bb2, f.SpeedButton1, f.SpeedButton2, f.SpeedButton3})
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     EXPECT_TRUE(f.BitBtn2->icon().isNull());
     EXPECT_TRUE(f.BitBtn3->icon().isNull());
@@ -168,9 +172,9 @@ TEST_F(LyrabinWindowTest, PicturesColoursAndCursorsAsDesigned) {
 
 TEST_F(LyrabinWindowTest, TabMovesThroughTheControlsInDesignOrder) {
     auto& f = Start();
-    const std::vector<QWidget*> order = {f.E1, f.BB1, f.chk2, f.Memo1, f.bb2, f.chk3,
-                                         f.FileListBox1, f.E2, f.BitBtn1, f.BitBtn2, f.BitBtn3,
-                                         f.CheckBox1};
+    const std::vector<QWidget*> order = {f.E1,      f.BB1,     f.chk2,         f.Memo1,
+                                         f.bb2,     f.chk3,    f.FileListBox1, f.E2,
+                                         f.BitBtn1, f.BitBtn2, f.BitBtn3,      f.CheckBox1};
     std::vector<QWidget*> chain;
     QWidget* w = f.E1;
     do {

@@ -205,8 +205,8 @@ TEST_F(ListingTest, WhileASubFolderListingRunsNothingElseStartsAndCloseIsRefused
     bool ranDuringListing = false, buttonsDisabled = false, closed = true, nestedListing = false;
     QTimer::singleShot(0, form.get(), [&] {
         ranDuringListing = true;
-        buttonsDisabled = !form->BB1->isEnabled() && !form->bb2->isEnabled() &&
-                          !form->SpeedButton1->isEnabled();
+        buttonsDisabled =
+            !form->BB1->isEnabled() && !form->bb2->isEnabled() && !form->SpeedButton1->isEnabled();
         closed = form->close();
         form->E1->setText(QString::fromStdString(Folder("sub")));
         PressEnterIn(form->E1);
@@ -219,7 +219,8 @@ TEST_F(ListingTest, WhileASubFolderListingRunsNothingElseStartsAndCloseIsRefused
     EXPECT_FALSE(nestedListing);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->FileListBox1->Count(), 30);
-    EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() && form->SpeedButton1->isEnabled());
+    EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() &&
+                form->SpeedButton1->isEnabled());
     EXPECT_TRUE(form->close());
 }
 

@@ -23,7 +23,8 @@ protected:
     }
     std::string SongFolder() const { return songs.path().substr(0, songs.path().size() - 1); }
     std::string LastPathStored() const {
-        return platform::Profile(program.file("config.ini")).ReadString("System", "LastPath", "<none>");
+        return platform::Profile(program.file("config.ini"))
+            .ReadString("System", "LastPath", "<none>");
     }
 };
 
@@ -54,9 +55,9 @@ TEST_F(StartupTest, WithoutConfigFileEverythingTakesItsDefault) {
 
 TEST_F(StartupTest, ShowUpReadsAsBooleanWithTrueAsDefault) {
     const std::pair<const char*, bool> cases[] = {
-        {"0", false},  {"0.0", false}, {"false", false}, {"FALSE", false}, {"1", true},
-        {"-1", true},  {"2", true},    {"True", true},   {"yes", true},    {"no", true},
-        {"off", true}, {"", true},
+        {"0", false},  {"0.0", false}, {"false", false}, {"FALSE", false},
+        {"1", true},   {"-1", true},   {"2", true},      {"True", true},
+        {"yes", true}, {"no", true},   {"off", true},    {"", true},
     };
     for (const auto& [value, expected] : cases) {
         WriteConfig(std::string("[Update]\r\nShowUp=") + value + "\r\n");

@@ -32,7 +32,8 @@ TEST(Wildcard, StarAndQuestionMarkIgnoringCase) {
         {"abd", "a*c", false},      {"a.b.c", "*.c", true},     {"song", "song", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+        EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match)
+            << c.name << " " << c.pattern;
 }
 
 TEST(Wildcard, MaskTakesEachPatternAndAnEmptyOneMatchesNothing) {

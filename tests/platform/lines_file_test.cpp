@@ -50,8 +50,8 @@ TEST(LinesFileLoad, EachKindOfBreakEndsALine) {
 
 TEST(LinesFile, SavedLinesLoadBackUnchanged) {
     TempDir dir;
-    const Lines lines = {"D:/songs/01.mpg --> D:/songs/a.mpg", "", "delete from song where bh=\"7\"",
-                         "中文 名称"};
+    const Lines lines = {"D:/songs/01.mpg --> D:/songs/a.mpg", "",
+                         "delete from song where bh=\"7\"", "中文 名称"};
     platform::SaveLines(dir.file("r.txt"), lines);
     EXPECT_EQ(platform::LoadLines(dir.file("r.txt")), lines);
 }

@@ -16,9 +16,12 @@ TEST(BrowseForFolder, OnlyAnExistingFolderIsPreselected) {
     TempDir dir;
     ScriptedDialogs dialogs;
     std::string empty, missing = dir.file("gone"), existing = dir.path();
-    EXPECT_FALSE(common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", empty, nullptr));
-    EXPECT_FALSE(common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", missing, nullptr));
-    EXPECT_FALSE(common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", existing, nullptr));
+    EXPECT_FALSE(
+        common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", empty, nullptr));
+    EXPECT_FALSE(
+        common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", missing, nullptr));
+    EXPECT_FALSE(
+        common::BrowseForFolder(dialogs, "请选择歌曲所在目录", "我的电脑", existing, nullptr));
     EXPECT_EQ(dialogs.offeredFolders, (std::vector<std::string>{" ", " ", dir.path()}));
     EXPECT_EQ(empty, " ");
     EXPECT_EQ(missing, " ");

@@ -68,7 +68,8 @@ TEST_F(FileListBoxTest, RowsAreSixteenPixelsHigh) {
     box->ApplyFilePath(songs.path());
     ASSERT_GT(box->count(), 1);
     EXPECT_EQ(box->visualItemRect(box->item(0)).height(), 16);
-    EXPECT_EQ(box->visualItemRect(box->item(1)).top(), 16 + box->visualItemRect(box->item(0)).top());
+    EXPECT_EQ(box->visualItemRect(box->item(1)).top(),
+              16 + box->visualItemRect(box->item(0)).top());
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(QtDialogsTest, MessageBoxesCarryThePlatformTitlesIconsAndButtons) {
     for (const auto& c : cases) {
         SeenBox seen;
         AnswerBox(seen, c.press);
-        EXPECT_EQ(dialogs.MessageBox(nullptr, "处理完成！！", c.icon, c.buttons), c.result) << c.title;
+        EXPECT_EQ(dialogs.MessageBox(nullptr, "处理完成！！", c.icon, c.buttons), c.result)
+            << c.title;
         EXPECT_EQ(seen.title.toStdString(), c.title);
         EXPECT_EQ(seen.text.toStdString(), "处理完成！！");
         EXPECT_EQ(seen.icon, c.qtIcon) << c.title;
