@@ -1,5 +1,7 @@
 // The song-file search over 100,000 files in 1,000 folders, against the
 // standard library's recursive directory iterator doing the same job.
+#include "common/find_song_files.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/find_song_files.h"
 #include "common/media_mask.h"
 #include "ratio_reporter.h"
 #include "support/temp_dir.h"
@@ -32,17 +33,18 @@ void FillFolder(const fs::path& folder) {
 }
 
 class Tree {
-public:
+  public:
     Tree() {
         for (int t = 0; t < kTopFolders; ++t) {
             fs::path top = fs::path(dir_.path()) / ("artist " + std::to_string(t));
             FillFolder(top);
-            for (int s = 0; s < kSubFoldersEach; ++s) FillFolder(top / ("album " + std::to_string(s)));
+            for (int s = 0; s < kSubFoldersEach; ++s)
+                FillFolder(top / ("album " + std::to_string(s)));
         }
     }
     const std::string& root() const { return dir_.path(); }
 
-private:
+  private:
     testing_support::TempDir dir_;
 };
 
@@ -96,5 +98,6 @@ BENCHMARK(BM_FindSongFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     SharedTree();  // build the tree before timing anything
-    return bench::RunWithRatio(argc, argv, "BM_FindSongFiles", "BM_RecursiveDirectoryIterator", 1.2);
+    return bench::RunWithRatio(argc, argv, "BM_FindSongFiles", "BM_RecursiveDirectoryIterator",
+                               1.2);
 }

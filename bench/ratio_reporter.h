@@ -11,7 +11,7 @@
 namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
@@ -23,24 +23,26 @@ public:
             } else if (fromMedian_.count(name)) {
                 continue;
             }
-            seconds_[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            seconds_[name] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     // Prints "ratio <candidate>/<baseline>: x (target at most t)"; false when
     // either benchmark did not run.
-    bool PrintRatio(const std::string& candidate, const std::string& baseline, double target) const {
+    bool PrintRatio(const std::string& candidate, const std::string& baseline,
+                    double target) const {
         auto c = seconds_.find(candidate);
         auto b = seconds_.find(baseline);
         if (c == seconds_.end() || b == seconds_.end() || b->second <= 0) return false;
         double ratio = c->second / b->second;
-        std::printf("ratio %s/%s: %.3f (target at most %.2f)\n", candidate.c_str(), baseline.c_str(),
-                    ratio, target);
+        std::printf("ratio %s/%s: %.3f (target at most %.2f)\n", candidate.c_str(),
+                    baseline.c_str(), ratio, target);
         return true;
     }
 
-private:
+  private:
     std::map<std::string, double> seconds_;
     std::set<std::string> fromMedian_;
 };

@@ -19,19 +19,20 @@ constexpr off_t kSmall = 1024;
 constexpr off_t kSparse = off_t{8} << 30;
 
 class FileSet {
-public:
+  public:
     explicit FileSet(off_t size) {
         for (int i = 0; i < kFiles; ++i) {
             std::string path = dir_.file(std::to_string(i) + ".mpg");
             int fd = open(path.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644);
-            if (fd < 0 || ftruncate(fd, size) != 0) throw std::runtime_error("cannot create " + path);
+            if (fd < 0 || ftruncate(fd, size) != 0)
+                throw std::runtime_error("cannot create " + path);
             close(fd);
             paths_.push_back(path);
         }
     }
     const std::vector<std::string>& paths() const { return paths_; }
 
-private:
+  private:
     testing_support::TempDir dir_;
     std::vector<std::string> paths_;
 };

@@ -43,7 +43,7 @@ std::string_view TrimControlAndBlanks(std::string_view s) {
 }
 
 class Search {
-public:
+  public:
     Search(std::string lowerMask, const std::function<void()>& processMessages,
            std::vector<std::string>& out)
         : lowerMask_(std::move(lowerMask)), processMessages_(processMessages), out_(out) {}
@@ -72,7 +72,7 @@ public:
         closedir(dir);
     }
 
-private:
+  private:
     void Entry(int parent, const dirent* e, const std::string& path) {
         bool isFolder = e->d_type == DT_DIR;
         // Only links and entries of unknown type need a stat; for the others

@@ -74,9 +74,12 @@ ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode) {
     if (fd_ < 0) ThrowOpenError(path, errno);
     int err = 0;
     struct stat st {};
-    if (fstat(fd_, &st) != 0) err = errno;
-    else if (S_ISDIR(st.st_mode)) err = EISDIR;
-    else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) err = errno;
+    if (fstat(fd_, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        err = errno;
     if (err != 0) {
         close(fd_);
         fd_ = -1;

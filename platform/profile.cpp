@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,8 @@ std::vector<Line> SplitLines(const std::string& bytes) {
             break;
         }
         size_t bodyEnd = (lf > start && bytes[lf - 1] == '\r') ? lf - 1 : lf;
-        lines.push_back({bytes.substr(start, bodyEnd - start), bytes.substr(bodyEnd, lf + 1 - bodyEnd)});
+        lines.push_back(
+            {bytes.substr(start, bodyEnd - start), bytes.substr(bodyEnd, lf + 1 - bodyEnd)});
         start = lf + 1;
     }
     return lines;
@@ -177,12 +179,16 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     while (ok && done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     struct stat st {};
-    if (ok && stat(path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-    else if (ok) fchmod(fd, 0644);
+    if (ok && stat(path.c_str(), &st) == 0)
+        fchmod(fd, st.st_mode & 07777);
+    else if (ok)
+        fchmod(fd, 0644);
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;

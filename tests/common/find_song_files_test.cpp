@@ -31,13 +31,15 @@ TEST(MediaMaskTest, IsTheSongFileMaskText) {
 
 TEST(ExtensionTest, SubstringOfTheLowerCasedMask) {
     const char* passing[] = {
-        "a.mpg", "a.MPG", "a.Dat", "a.mkv", "a.MKV", "a.RMVB", "a.wmv", "a.avi", "a.rm",
-        "a.mp3", "a.vob", "a.wma", "a.divx", "a.", "a.m", "a.mp", "a.mk", "a.d", "a.di",
-        "a.div", "a.r", "a.rmv", "a.w", "a.a", "a.v", "a.mpg;", "/x/b.c.VOB", "/歌曲/七里香.mpg",
+        "a.mpg", "a.MPG", "a.Dat", "a.mkv", "a.MKV",  "a.RMVB",     "a.wmv",
+        "a.avi", "a.rm",  "a.mp3", "a.vob", "a.wma",  "a.divx",     "a.",
+        "a.m",   "a.mp",  "a.mk",  "a.d",   "a.di",   "a.div",      "a.r",
+        "a.rmv", "a.w",   "a.a",   "a.v",   "a.mpg;", "/x/b.c.VOB", "/歌曲/七里香.mpg",
     };
     const char* failing[] = {
-        "a", "/x/noext", "a.mp4", "a.mpeg", "a.mpga", "a.wav", "a.m2v", "a.ts", "a.mpg ",
-        "a.;", "a.rmvbx", "/x/clip.mpg/readme", "/x.mpg/", "", "a.ＭＰＧ",
+        "a",       "/x/noext", "a.mp4",    "a.mpeg", "a.mpga",  "a.wav",
+        "a.m2v",   "a.ts",     "a.mpg ",   "a.;",    "a.rmvbx", "/x/clip.mpg/readme",
+        "/x.mpg/", "",         "a.ＭＰＧ",
     };
     for (const char* p : passing) EXPECT_TRUE(IsSongFileByExtension(p, kMediaMask)) << p;
     for (const char* p : failing) EXPECT_FALSE(IsSongFileByExtension(p, kMediaMask)) << p;
@@ -45,7 +47,7 @@ TEST(ExtensionTest, SubstringOfTheLowerCasedMask) {
 
 // A tree with every kind of entry the search must handle.
 class FindSongFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* f : {"a.MPG", "a.mp4", "a.mpeg", "a.mp", "a.m", "ends.", "noext",
                               ".hidden.mpg", "clip.mpg/x.dat", "clip.mpg/readme",
@@ -55,9 +57,9 @@ protected:
     }
 
     std::vector<std::string> Expected(const std::string& prefix) const {
-        std::vector<std::string> names = {".hidden.mpg",     ".hiddendir/y.vob", "a.MPG",
-                                          "a.m",             "a.mp",             "clip.mpg/x.dat",
-                                          "ends.",           "sub/deeper/z.RMVB", "歌曲/七里香.mp3"};
+        std::vector<std::string> names = {
+            ".hidden.mpg", ".hiddendir/y.vob",  "a.MPG",          "a.m", "a.mp", "clip.mpg/x.dat",
+            "ends.",       "sub/deeper/z.RMVB", "歌曲/七里香.mp3"};
         for (auto& n : names) n = prefix + n;
         return Sorted(names);
     }
@@ -71,7 +73,8 @@ TEST_F(FindSongFilesTest, ListsSongFilesAtAnyDepthHiddenOnesIncluded) {
 }
 
 TEST_F(FindSongFilesTest, BlanksAndTrailingSeparatorGiveTheSameList) {
-    for (std::string text : {root + "/", "  " + root + "  ", "\t " + root + "/\r\n", root + "\x1F"}) {
+    for (std::string text :
+         {root + "/", "  " + root + "  ", "\t " + root + "/\r\n", root + "\x1F"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Find(text), Expected(root + "/"));
     }
@@ -97,14 +100,16 @@ TEST_F(FindSongFilesTest, NoFolderGivesAnEmptyList) {
 }
 
 TEST_F(FindSongFilesTest, EachSubFoldersFilesStandTogether) {
-    for (const char* f : {"one/1.mpg", "one/2.mpg", "one/3.mpg", "two/4.mpg", "two/5.mpg",
-                          "top1.mpg", "top2.mpg"})
+    for (const char* f :
+         {"one/1.mpg", "one/2.mpg", "one/3.mpg", "two/4.mpg", "two/5.mpg", "top1.mpg", "top2.mpg"})
         dir.write(std::string("order/") + f, "x");
     auto found = FindSongFiles(dir.file("order"), kMediaMask);
     ASSERT_EQ(found.size(), 7u);
     for (const std::string sub : {"one/", "two/"}) {
         SCOPED_TRACE(sub);
-        auto inSub = [&](const std::string& p) { return p.find("/order/" + sub) != std::string::npos; };
+        auto inSub = [&](const std::string& p) {
+            return p.find("/order/" + sub) != std::string::npos;
+        };
         auto first = std::find_if(found.begin(), found.end(), inSub);
         auto count = std::count_if(found.begin(), found.end(), inSub);
         ASSERT_NE(first, found.end());
@@ -113,7 +118,8 @@ TEST_F(FindSongFilesTest, EachSubFoldersFilesStandTogether) {
 }
 
 TEST_F(FindSongFilesTest, CallbackRunsAfterEveryEntryListedOrNot) {
-    for (const char* f : {"a.mpg", "b.txt", "sub/c.mpg", "sub/d"}) dir.write(std::string("cb/") + f, "x");
+    for (const char* f : {"a.mpg", "b.txt", "sub/c.mpg", "sub/d"})
+        dir.write(std::string("cb/") + f, "x");
     dir.mkdir("cb/sub/empty");
     int calls = 0;
     auto found = FindSongFiles(dir.file("cb"), kMediaMask, [&] { ++calls; });
@@ -140,7 +146,8 @@ TEST_F(FindSongFilesTest, TwoLinksToOneFolderListItOnce) {
     ASSERT_EQ(symlink(dir.file("shared").c_str(), dir.file("two-links/l2").c_str()), 0);
     auto found = FindSongFiles(dir.file("two-links"), kMediaMask);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_TRUE(found[0] == dir.file("two-links/l1/s.mpg") || found[0] == dir.file("two-links/l2/s.mpg"))
+    EXPECT_TRUE(found[0] == dir.file("two-links/l1/s.mpg") ||
+                found[0] == dir.file("two-links/l2/s.mpg"))
         << found[0];
 }
 

@@ -49,9 +49,9 @@ TEST(IntegerTextTest, HexadecimalForms) {
         {"+0x10", 16},
         {"$0", 0},
         {"$7FFFFFFF", INT32_MAX},
-        {"$FFFFFFFF", -1},             // the 32-bit pattern reads as signed
+        {"$FFFFFFFF", -1},  // the 32-bit pattern reads as signed
         {"$80000000", INT32_MIN},
-        {"-$80000000", INT32_MIN},     // negating the lowest value wraps
+        {"-$80000000", INT32_MIN},  // negating the lowest value wraps
         {"-$FFFFFFFF", 1},
         {"$0000000012345678", 0x12345678},  // leading zeros are not significant
     };
@@ -60,12 +60,9 @@ TEST(IntegerTextTest, HexadecimalForms) {
 
 TEST(IntegerTextTest, ThirtyTwoBitLimits) {
     const Case cases[] = {
-        {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN},
-        {"+2147483647", INT32_MAX},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"99999999999999999999", std::nullopt},
+        {"2147483647", INT32_MAX},     {"-2147483648", INT32_MIN},
+        {"+2147483647", INT32_MAX},    {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt},
         {"$100000000", std::nullopt},  // nine significant hexadecimal digits
         {"0x123456789", std::nullopt},
     };
@@ -74,10 +71,8 @@ TEST(IntegerTextTest, ThirtyTwoBitLimits) {
 
 TEST(IntegerTextTest, NulEndsTheText) {
     const Case cases[] = {
-        {std::string("1234\0wxyz", 9), 1234},
-        {std::string("1234\0    ", 9), 1234},
-        {std::string("$1F\0!", 5), 31},
-        {std::string("\00012345678", 9), std::nullopt},
+        {std::string("1234\0wxyz", 9), 1234},   {std::string("1234\0    ", 9), 1234},
+        {std::string("$1F\0!", 5), 31},         {std::string("\00012345678", 9), std::nullopt},
         {std::string("  \0", 3), std::nullopt},
     };
     for (const Case& c : cases) Check(c);
@@ -89,7 +84,7 @@ TEST(IntegerTextTest, AnythingElseIsNoInteger) {
         {"    ", std::nullopt},
         {"12345    ", std::nullopt},  // trailing blank
         {"12345 ", std::nullopt},
-        {"- 5", std::nullopt},        // blank after the sign
+        {"- 5", std::nullopt},  // blank after the sign
         {"+", std::nullopt},
         {"-", std::nullopt},
         {"+-5", std::nullopt},
@@ -107,12 +102,12 @@ TEST(IntegerTextTest, AnythingElseIsNoInteger) {
         {"abc", std::nullopt},
         {"1.5", std::nullopt},
         {"1,000", std::nullopt},
-        {"\t5", std::nullopt},        // only the space counts as a blank
+        {"\t5", std::nullopt},  // only the space counts as a blank
         {"5\r\n", std::nullopt},
         {"00000+123", std::nullopt},  // a sign counts only at the start
         {"000000$7B", std::nullopt},  // so does a prefix
         {"0000000x7", std::nullopt},
-        {"１２３", std::nullopt},     // full-width digits
+        {"１２３", std::nullopt},  // full-width digits
     };
     for (const Case& c : cases) Check(c);
 }

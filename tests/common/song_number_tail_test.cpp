@@ -32,11 +32,8 @@ TEST(SongNumberTailTest, WritePadsTheTextAndChangesOnlyTheLastNineBytes) {
         const char* tail;
     };
     const Case cases[] = {
-        {"7", "000000007"},
-        {"00123", "000000123"},
-        {"12345", "000012345"},
-        {"123456789", "123456789"},
-        {"000000001", "000000001"},
+        {"7", "000000007"},         {"00123", "000000123"},     {"12345", "000012345"},
+        {"123456789", "123456789"}, {"000000001", "000000001"},
     };
     TempDir dir;
     const std::string original = Bytes(100);

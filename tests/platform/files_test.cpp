@@ -125,12 +125,14 @@ TEST(FilesTest, OpenMessageNamesThePathAndTheSystemText) {
 TEST(FilesTest, ExclusiveFileRefusesASecondHandleUntilTheFirstCloses) {
     TempDir dir;
     std::string file = dir.write("a.mpg", "x");
-    const std::string locked = "Cannot open file \"" + file + "\". Resource temporarily unavailable";
+    const std::string locked =
+        "Cannot open file \"" + file + "\". Resource temporarily unavailable";
     {
         ExclusiveFile first(file, ExclusiveFile::Mode::ReadWrite);
         EXPECT_GE(first.fd(), 0);
         EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(file, ExclusiveFile::Mode::Read); }), locked);
-        EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(file, ExclusiveFile::Mode::ReadWrite); }), locked);
+        EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(file, ExclusiveFile::Mode::ReadWrite); }),
+                  locked);
     }
     EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(file, ExclusiveFile::Mode::Read); }), std::nullopt);
 }

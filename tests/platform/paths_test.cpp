@@ -65,12 +65,9 @@ TEST(PathsTest, SplitAtLastDot) {
         bool hasDot;
     };
     const Case cases[] = {
-        {"12345.mpg", "12345", "mpg", true},
-        {"a.b.MKV", "a.b", "MKV", true},
-        {"noext", "noext", "", false},
-        {"ends.", "ends", "", true},
-        {".hidden", "", "hidden", true},
-        {"七里香.mp3", "七里香", "mp3", true},
+        {"12345.mpg", "12345", "mpg", true}, {"a.b.MKV", "a.b", "MKV", true},
+        {"noext", "noext", "", false},       {"ends.", "ends", "", true},
+        {".hidden", "", "hidden", true},     {"七里香.mp3", "七里香", "mp3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@ using platform::Profile;
 using testing_support::TempDir;
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::string ini = dir.file("config.ini");
     Profile profile{ini};
@@ -63,10 +63,11 @@ TEST_F(ProfileTest, ValuesAreTrimmedAndFreedOfOnePairOfQuotes) {
 }
 
 TEST_F(ProfileTest, ReadsTheRightSectionAndSkipsCommentsAndForeignLines) {
-    Given("k=before any section\r\n"
-          "[Other]\r\nk=other\r\n"
-          "[S]\r\n;k=comment\r\nnot a key line\r\n\r\nk=mine\r\n"
-          "[Later]\r\nk=later\r\n");
+    Given(
+        "k=before any section\r\n"
+        "[Other]\r\nk=other\r\n"
+        "[S]\r\n;k=comment\r\nnot a key line\r\n\r\nk=mine\r\n"
+        "[Later]\r\nk=later\r\n");
     EXPECT_EQ(profile.ReadString("S", "k", "def"), "mine");
     EXPECT_EQ(profile.ReadString("Later", "k", "def"), "later");
 }
@@ -84,7 +85,7 @@ TEST_F(ProfileTest, BooleanReadingRule) {
         bool whenDefaultFalse;
     };
     const Case cases[] = {
-        {"0", false, false},     {"0.0", false, false},  {"-0", false, false},
+        {"0", false, false},     {"0.0", false, false},   {"-0", false, false},
         {"false", false, false}, {"FALSE", false, false}, {"1", true, true},
         {"-1", true, true},      {"2", true, true},       {"0.5", true, true},
         {"True", true, true},    {"yes", true, false},    {"no", true, false},
@@ -117,31 +118,33 @@ TEST_F(ProfileTest, WriteReplacesAnExistingKeyWhateverItsLetterCase) {
 }
 
 TEST_F(ProfileTest, WriteKeepsForeignLinesAndCommentsByteForByte) {
-    const std::string before = "; settings of the import tool\r\n"
-                               "[Update]\r\n"
-                               "upLink = \"http://x/page\"  \r\n"
-                               "garbage line\n"
-                               "\r\n"
-                               "[System]\r\n"
-                               ";LastPath=commented out\r\n"
-                               "DBPath=  d.mdb\r\n"
-                               "\r\n"
-                               "[Extra]\r\n"
-                               "Key=kept\t\r\n";
+    const std::string before =
+        "; settings of the import tool\r\n"
+        "[Update]\r\n"
+        "upLink = \"http://x/page\"  \r\n"
+        "garbage line\n"
+        "\r\n"
+        "[System]\r\n"
+        ";LastPath=commented out\r\n"
+        "DBPath=  d.mdb\r\n"
+        "\r\n"
+        "[Extra]\r\n"
+        "Key=kept\t\r\n";
     Given(before);
     profile.WriteString("System", "LastPath", "/a");  // new key in a middle section
-    EXPECT_EQ(OnDisk(), "; settings of the import tool\r\n"
-                        "[Update]\r\n"
-                        "upLink = \"http://x/page\"  \r\n"
-                        "garbage line\n"
-                        "\r\n"
-                        "[System]\r\n"
-                        ";LastPath=commented out\r\n"
-                        "DBPath=  d.mdb\r\n"
-                        "LastPath=/a\r\n"
-                        "\r\n"
-                        "[Extra]\r\n"
-                        "Key=kept\t\r\n");
+    EXPECT_EQ(OnDisk(),
+              "; settings of the import tool\r\n"
+              "[Update]\r\n"
+              "upLink = \"http://x/page\"  \r\n"
+              "garbage line\n"
+              "\r\n"
+              "[System]\r\n"
+              ";LastPath=commented out\r\n"
+              "DBPath=  d.mdb\r\n"
+              "LastPath=/a\r\n"
+              "\r\n"
+              "[Extra]\r\n"
+              "Key=kept\t\r\n");
     profile.WriteString("New", "k", "v");  // new section at the end
     EXPECT_EQ(OnDisk().substr(before.size() + 13), "[New]\r\nk=v\r\n");
     EXPECT_EQ(profile.ReadString("System", "DBPath", ""), "d.mdb");

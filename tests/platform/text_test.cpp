@@ -43,9 +43,9 @@ TEST(TextTest, UndecodableBytesBecomeReplacementCharacters) {
     };
     const Case cases[] = {
         {"\xFF", kReplacement},
-        {"A\xD6", "A" + kReplacement},                          // lead byte cut off at the end
+        {"A\xD6", "A" + kReplacement},                         // lead byte cut off at the end
         {"\xD6\xD0\xFF\xCE\xC4", "中" + kReplacement + "文"},  // bad byte between characters
-        {"\x81\n", kReplacement + "\n"},                        // lead byte before a line break
+        {"\x81\n", kReplacement + "\n"},                       // lead byte before a line break
         {"\xFF\xFF", kReplacement + kReplacement},
     };
     for (const Case& c : cases) {
@@ -55,7 +55,9 @@ TEST(TextTest, UndecodableBytesBecomeReplacementCharacters) {
 }
 
 TEST(TextTest, InvalidUtf8BecomesTheReplacementCharacter) {
-    EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("a\xFF" "b")), "a" + kReplacement + "b");
+    EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("a\xFF"
+                                      "b")),
+              "a" + kReplacement + "b");
     EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("中\xE4")), "中" + kReplacement);
 }
 
