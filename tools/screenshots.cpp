@@ -14,6 +14,8 @@
 
 #include "gui_support/test_services.h"
 #include "lyrabin/form.h"
+#include "tagquill/form.h"
+#include "tagquill/rules/site_link.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,10 +31,15 @@ std::unique_ptr<QWidget> MakeLyrabin(gui::Services services) {
     return std::make_unique<lyrabin::TForm1>(std::move(services));
 }
 
+std::unique_ptr<QWidget> MakeTagquill(gui::Services services) {
+    services.writerSiteUrl = tagquill::kWriterSiteUrl;
+    return std::make_unique<tagquill::TForm1>(std::move(services));
+}
+
 std::vector<Shot> Shots() {
     return {
         {"lyrabin.png", MakeLyrabin},
-        // The number writer's window goes here: {"tagquill.png", MakeTagquill},
+        {"tagquill.png", MakeTagquill},
     };
 }
 
