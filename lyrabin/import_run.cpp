@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/song_number_tail.h"
 #include "lyrabin/form.h"
@@ -76,6 +77,10 @@ private:
     std::string bareFolder_;
     std::optional<std::string> rowFolder_;  // for column 路径1 when E1 names no folder
     RunCounters counters_;
+    // The undo lines, put into the hidden memos MemoHis and MemoDB when the
+    // logs are saved; nothing looks at those memos during a run.
+    std::vector<std::string> renameLines_;
+    std::vector<std::string> rowLines_;
     bool changedSomething_ = false;
     // A file renamed whose row is not posted yet: {new path, former path}.
     std::optional<std::pair<std::string, std::string>> unrecordedRename_;
@@ -209,10 +214,11 @@ void ImportRun::ProcessEntry(int index) {
         AppendRow(entry.extension);
         changedSomething_ = true;
         if (unrecordedRename_) {
-            f_.MemoHis->Add(RenameRollbackLine(unrecordedRename_->first, unrecordedRename_->second));
+            renameLines_.push_back(
+                RenameRollbackLine(unrecordedRename_->first, unrecordedRename_->second));
             unrecordedRename_.reset();
         }
-        f_.MemoDB->Add(RowRollbackLine(bh));
+        rowLines_.push_back(RowRollbackLine(bh));
     } else {
         fno = entry.songPath;
     }
@@ -262,6 +268,8 @@ void ImportRun::AppendRow(const std::string& extension) {
 }
 
 void ImportRun::SaveLogs() {
+    f_.MemoHis->SetLines(renameLines_);
+    f_.MemoDB->SetLines(rowLines_);
     const std::string& folder = f_.services().programFolder;
     f_.Memo1->SaveToFile(folder + "opdetail.txt");
     f_.MemoHis->SaveToFile(folder + "rollback_ren.txt");
@@ -281,7 +289,7 @@ void ImportRun::KeepWhatWasDone() {
     if (unrecordedRename_) {
         const auto& [newPath, formerPath] = *unrecordedRename_;
         if (!platform::RenameNoReplace(newPath, formerPath)) {
-            f_.MemoHis->Add(RenameRollbackLine(newPath, formerPath));
+            renameLines_.push_back(RenameRollbackLine(newPath, formerPath));
             changedSomething_ = true;
         }
         unrecordedRename_.reset();
