@@ -130,5 +130,20 @@ TEST_F(RunStart, WhileRunningOnlyTheSourceToggleAndAutoNumberingStayLive) {
     EXPECT_FALSE(form->busy());
 }
 
+// The toggle pressed during the run applies to the files after the press;
+// nothing answers at the test services' song host, so web data knows nothing.
+TEST_F(RunStart, DataSourceToggledDuringTheRunAppliesToTheNextFile) {
+    CreateTargetDatabase(target);
+    Stamp("a.mpg", 7);
+    Known(7);
+    StartOn(folder);
+    ASSERT_TRUE(form->rb1->isChecked());
+    QTimer::singleShot(0, form.get(), [&] { form->SpeedButton3->click(); });
+    Run();
+    EXPECT_EQ(MemoLines().front(), In("a.mpg") + " 网络数据库无此数据，数据添加失败。");
+    EXPECT_TRUE(form->rb2->isChecked());
+    EXPECT_TRUE(Column("bh").empty());
+}
+
 }  // namespace
 }  // namespace testing_support
