@@ -169,6 +169,7 @@ struct Query::Impl {
         if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
             SQLITE_OK)
             Fail(text);
+        if (!s) throw DatabaseError("The query has no SQL text (" + path + ")");
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].data(),
                               static_cast<int>(values[i].size()), SQLITE_TRANSIENT);

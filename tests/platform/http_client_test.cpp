@@ -101,6 +101,8 @@ TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTimeout) {
     client.SetTimeouts(500, 700);
     EXPECT_THROW(client.Get(service.url("/ktv.aspx?no=1")), HttpError);
     service.SetHang(false);
+    // The same client goes on working after the time-out.
+    EXPECT_NO_THROW(client.Get(service.url("/ktv.aspx?no=1")));
 }
 
 TEST(HttpClient, BodyOverTheCapFails) {
@@ -110,6 +112,8 @@ TEST(HttpClient, BodyOverTheCapFails) {
     EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")).size(), HttpClient::kMaxBody);
     service.SetBodySize(HttpClient::kMaxBody + 1);
     EXPECT_THROW(client.Get(service.url("/ktv.aspx?no=1")), HttpError);
+    service.SetBodySize(100);
+    EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")).size(), 100u);
 }
 
 TEST(HttpClient, IgnoresProxySettingsOfTheEnvironment) {

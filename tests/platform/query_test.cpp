@@ -138,6 +138,21 @@ TEST(Query, PostInsertsTheFieldsThatWereSet) {
     EXPECT_EQ(rows[1]["bh"].text, "10");
 }
 
+TEST(Query, RowTheDatabaseRefusesFailsAtThePost) {
+    TempDir dir;
+    std::string path = MakeDb(dir);
+    testing_support::Exec(path, "CREATE UNIQUE INDEX song_bh ON song (bh)");
+    Query q;
+    q.SetConnectionString(SongDatabaseConnectionString(path));
+    q.SetSql("select * from song");
+    q.Open();
+    q.Append();
+    q.SetFieldText("bh", "7");
+    EXPECT_THROW(q.Post(), DatabaseError);
+    EXPECT_THROW(q.Post(), DatabaseError);  // nothing left to post
+    EXPECT_EQ(ReadRows(path, "select * from song").size(), 2u);
+}
+
 TEST(Query, AppendsToTheTableOfALookupResult) {
     TempDir dir;
     std::string path = MakeDb(dir);

@@ -127,6 +127,9 @@ SongService::SongService() : impl_(std::make_unique<Impl>()) {
     auto* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1000000);
     impl->server.set_keep_alive_timeout(30);
+    // Headers and body go out in separate writes; without this a reused
+    // connection waits for the delayed acknowledgement on every reply.
+    impl->server.set_tcp_nodelay(true);
     impl->server.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
         impl->Serve(req, res);
     });
