@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/memo.h"
@@ -132,6 +133,23 @@ TEST_F(Number, EmptyListStillSummarisesLogsAndCloses) {
     EXPECT_EQ(MemoLines(), (Strings{"", "文件总数：0,写入成功：0,写入失败：0"}));
     EXPECT_EQ(TempDir::read(LogPath()), LogBytes(MemoLines()));
     ASSERT_EQ(world.dialogs->texts(), Strings{"写入操作完成！\r文件总数：0,写入成功：0,写入失败：0"});
+}
+
+TEST_F(Number, TickingTheOptionDuringARunChangesNothingForIt) {
+    std::string p1 = Song("S/1.mpg", "0123456789", {kMay2012, 0});
+    std::string p2 = Song("S/2.mpg", "0123456789", {kMay2012, 0});
+    tagquill::TForm1& f = Start();
+    Choose(NoSlash(songs.file("S")), false);
+    bool fired = false;
+    QTimer::singleShot(0, &f, [&] {
+        fired = true;
+        f.chk2->setChecked(true);
+    });
+    f.bb2->click();
+    ASSERT_TRUE(fired) << "the run let no events through";
+    EXPECT_EQ(TempDir::read(p1), "0000000001");
+    EXPECT_EQ(TempDir::read(p2), "0000000002");
+    EXPECT_EQ(MemoLines().back(), "文件总数：2,写入成功：2,写入失败：0");
 }
 
 // Answers the closing message after looking at the window it belongs to.
