@@ -20,12 +20,14 @@ void BM_LocalLookup(benchmark::State& state) {
     std::string columns, values;
     for (const auto& c : testing_support::kSongdataColumns) {
         columns += (columns.empty() ? "" : ", ") + c;
-        values += std::string(values.empty() ? "" : ", ") +
-                  (c == "fno" ? "i" : "'" + c + "-' || i");
+        values +=
+            std::string(values.empty() ? "" : ", ") + (c == "fno" ? "i" : "'" + c + "-' || i");
     }
-    testing_support::Exec(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                "WHERE i < " + std::to_string(kRows) + ") INSERT INTO songdata (" +
-                                    columns + ") SELECT " + values + " FROM n");
+    testing_support::Exec(path,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < " +
+                              std::to_string(kRows) + ") INSERT INTO songdata (" + columns +
+                              ") SELECT " + values + " FROM n");
 
     platform::Query local;
     local.SetConnectionString(platform::SongDatabaseConnectionString(path));
@@ -39,9 +41,8 @@ void BM_LocalLookup(benchmark::State& state) {
             if (!lyrabin::LocalLookUp(local, number(random), fields))
                 state.SkipWithError("a stored song was not found");
     }
-    state.counters["lookups_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kLookups,
-                           benchmark::Counter::kIsRate);
+    state.counters["lookups_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kLookups, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_LocalLookup)->Unit(benchmark::kMillisecond);

@@ -35,7 +35,9 @@ LookupOutcome TForm1::LookUpSong(int32_t number) {
     std::string buffer;
     // The hidden reply buffer keeps the decoded reply until the next web lookup,
     // also when the local database fails after the reply came.
-    auto show = [&] { DeMemo->setPlainText(QString::fromStdString(platform::Cp936ToUtf8(buffer))); };
+    auto show = [&] {
+        DeMemo->setPlainText(QString::fromStdString(platform::Cp936ToUtf8(buffer)));
+    };
     bool found;
     try {
         found = WebLookUp(http, AQ1, SiteHost, number, SongFields, ReplyText, buffer);

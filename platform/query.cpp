@@ -132,8 +132,8 @@ struct Query::Impl {
     }
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no database") + " (" +
-                            path + ")");
+        throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "no database") + " (" + path +
+                            ")");
     }
 
     void OpenDatabase() {
@@ -261,22 +261,22 @@ std::string Query::FieldAsText(const std::string& name) const {
 int64_t Query::FieldAsInteger(const std::string& name) const {
     int i = impl_->RowColumn(name);
     switch (sqlite3_column_type(impl_->stmt, i)) {
-    case SQLITE_NULL:
-        return 0;
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(impl_->stmt, i);
-    case SQLITE_FLOAT:
-        return std::llround(sqlite3_column_double(impl_->stmt, i));
-    default: {
-        std::string text = FieldAsText(name);
-        char* end = nullptr;
-        long long v = std::strtoll(text.c_str(), &end, 10);
-        while (end && *end == ' ') ++end;
-        if (text.empty() || !end || *end != '\0')
-            throw DatabaseError("'" + text + "' is not a valid integer value for field '" + name +
-                                "'");
-        return v;
-    }
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(impl_->stmt, i);
+        case SQLITE_FLOAT:
+            return std::llround(sqlite3_column_double(impl_->stmt, i));
+        default: {
+            std::string text = FieldAsText(name);
+            char* end = nullptr;
+            long long v = std::strtoll(text.c_str(), &end, 10);
+            while (end && *end == ' ') ++end;
+            if (text.empty() || !end || *end != '\0')
+                throw DatabaseError("'" + text + "' is not a valid integer value for field '" +
+                                    name + "'");
+            return v;
+        }
     }
 }
 

@@ -30,12 +30,10 @@ struct Genre {
 
 // Rows tried top to bottom; "disco" compares lower-cased.
 constexpr Genre kGenres[] = {
-    {"戏曲", "戏剧", "戏剧"},         {"disco", "慢摇", "迪曲"},
-    {"革命", "革命歌曲", "革命歌曲"}, {"民歌", "民族", "民族歌曲"},
-    {"军歌", "革命歌曲", "军歌"},     {"儿歌", nullptr, "儿童歌曲"},
-    {"合唱", nullptr, "对唱"},        {"怀旧", nullptr, "经典老歌"},
-    {"喜庆", nullptr, "祝福歌"},      {"影视", nullptr, "影视插曲"},
-    {"网络", nullptr, "网络歌曲"},
+    {"戏曲", "戏剧", "戏剧"},      {"disco", "慢摇", "迪曲"},     {"革命", "革命歌曲", "革命歌曲"},
+    {"民歌", "民族", "民族歌曲"},  {"军歌", "革命歌曲", "军歌"},  {"儿歌", nullptr, "儿童歌曲"},
+    {"合唱", nullptr, "对唱"},     {"怀旧", nullptr, "经典老歌"}, {"喜庆", nullptr, "祝福歌"},
+    {"影视", nullptr, "影视插曲"}, {"网络", nullptr, "网络歌曲"},
 };
 
 const Genre* FindGenre(std::string_view ftheme) {
@@ -122,8 +120,8 @@ SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
     return {
         Text("bc", bc),
         Text("yc", yc),
-        Text("gm", v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" +
-                       v("fshooting") + ")"),
+        Text("gm",
+             v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" + v("fshooting") + ")"),
         Text("yl", v("fvolpos")),
         Text("ycyl", v("fmusicvol")),
         Text("yz", v("flanguage")),

@@ -13,7 +13,7 @@ using testing_support::SampleSong;
 using testing_support::SongRecordBytes;
 
 class LookupWindow : public testing_support::LyrabinWindowTest {
-protected:
+  protected:
     // The window on the loopback service, with AQ1 on a local database as the run sets it.
     lyrabin::TForm1& StartOnService() {
         gui::Services s = world.Make(program.path());

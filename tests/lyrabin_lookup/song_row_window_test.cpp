@@ -10,7 +10,7 @@ namespace {
 using testing_support::ReadRows;
 
 class SongRowWindow : public testing_support::LyrabinWindowTest {
-protected:
+  protected:
     // The window with AQ2 open on a fresh target database, as the run leaves it.
     lyrabin::TForm1& StartOnTarget(const testing_support::SongTableOptions& options = {}) {
         auto& f = Start();

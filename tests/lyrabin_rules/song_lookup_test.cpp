@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 // A service, a local database and the lookup's state, as the window holds them.
 class SongLookup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path = dir.file("data.mdb");
         testing_support::CreateLocalDatabase(path);

@@ -17,9 +17,9 @@ TEST(Base64, DecodesGroupsPadsAndShortLastGroups) {
         {"QUJD", "ABC"},
         {"QUI=", "AB"},
         {"QQ==", "A"},
-        {"QUJDRA", "ABCD"},   // last group of 2 characters: 1 byte
-        {"QUJDREU", "ABCDE"}, // last group of 3 characters: 2 bytes
-        {"QUJDR", "ABC"},     // a single character carries no byte
+        {"QUJDRA", "ABCD"},    // last group of 2 characters: 1 byte
+        {"QUJDREU", "ABCDE"},  // last group of 3 characters: 2 bytes
+        {"QUJDR", "ABC"},      // a single character carries no byte
         {"Q U\r\nJ\tD", "ABC"},
         {"QU*J-D!", "ABC"},
         {"+/+/", "\xFB\xFF\xBF"},
@@ -49,8 +49,8 @@ TEST(SongReply, ThirtyOneBytesMakeARecord) {
     EXPECT_FALSE(IsSongRecord(std::string(30, 'x')));
     EXPECT_TRUE(IsSongRecord(std::string(31, 'x')));
     // The NUL cut counts for the length test too.
-    std::string cut = DecodeSongReply("0123456789" +
-                                      Base64Lines(std::string(30, 'x') + '\0' + "tail"));
+    std::string cut =
+        DecodeSongReply("0123456789" + Base64Lines(std::string(30, 'x') + '\0' + "tail"));
     EXPECT_EQ(cut.size(), 30u);
     EXPECT_FALSE(IsSongRecord(cut));
 }

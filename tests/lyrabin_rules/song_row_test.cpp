@@ -32,7 +32,7 @@ TEST(SongRow, ChannelTable) {
     struct Case {
         std::string tracks, vocal, bc, yc;
     } cases[] = {
-        {"2", "0", "3", "2"},  {"2", "1", "2", "3"}, {"02", "0", "左", "右"},
+        {"2", "0", "3", "2"}, {"2", "1", "2", "3"},   {"02", "0", "左", "右"},
         {"", "", "右", "左"}, {"1", "0", "左", "右"}, {"2 ", "0", "左", "右"},
     };
     for (const auto& c : cases) {
@@ -46,14 +46,22 @@ TEST(SongRow, GenreTable) {
     struct Case {
         std::string theme, qz, zht;
     } cases[] = {
-        {"戏曲", "戏剧", "戏剧"},         {"disco", "慢摇", "迪曲"},
-        {"DISCO", "慢摇", "迪曲"},        {"Disco", "慢摇", "迪曲"},
-        {" disco", "通俗", " disco"},     {"革命", "革命歌曲", "革命歌曲"},
-        {"民歌", "民族", "民族歌曲"},     {"军歌", "革命歌曲", "军歌"},
-        {"儿歌", "通俗", "儿童歌曲"},     {"合唱", "通俗", "对唱"},
-        {"怀旧", "通俗", "经典老歌"},     {"喜庆", "通俗", "祝福歌"},
-        {"影视", "通俗", "影视插曲"},     {"网络", "通俗", "网络歌曲"},
-        {"", "通俗", ""},                 {"流行", "通俗", "流行"},
+        {"戏曲", "戏剧", "戏剧"},
+        {"disco", "慢摇", "迪曲"},
+        {"DISCO", "慢摇", "迪曲"},
+        {"Disco", "慢摇", "迪曲"},
+        {" disco", "通俗", " disco"},
+        {"革命", "革命歌曲", "革命歌曲"},
+        {"民歌", "民族", "民族歌曲"},
+        {"军歌", "革命歌曲", "军歌"},
+        {"儿歌", "通俗", "儿童歌曲"},
+        {"合唱", "通俗", "对唱"},
+        {"怀旧", "通俗", "经典老歌"},
+        {"喜庆", "通俗", "祝福歌"},
+        {"影视", "通俗", "影视插曲"},
+        {"网络", "通俗", "网络歌曲"},
+        {"", "通俗", ""},
+        {"流行", "通俗", "流行"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GenreQz(c.theme), c.qz) << c.theme;
@@ -64,8 +72,8 @@ TEST(SongRow, GenreTable) {
 TEST(SongRow, FormatRecordingKindAndLength) {
     struct Case {
         std::string in, out;
-    } formats[] = {{"dvd", "MPG2"}, {"Vcd", "MPG1"}, {"DVD", "MPG2"}, {"mpeg", "MPEG"},
-                   {" DVD", " DVD"}, {"", ""},       {"高清hd", "高清HD"}};
+    } formats[] = {{"dvd", "MPG2"},  {"Vcd", "MPG1"}, {"DVD", "MPG2"},     {"mpeg", "MPEG"},
+                   {" DVD", " DVD"}, {"", ""},        {"高清hd", "高清HD"}};
     for (const auto& c : formats) EXPECT_EQ(FileFormat(c.in), c.out) << c.in;
 
     EXPECT_EQ(RecordingKind("现场版"), "演唱会");
@@ -83,10 +91,9 @@ TEST(SongRow, SizeInMiBRoundsHalfToEven) {
         std::string fsize;
         int64_t mib;
     } cases[] = {
-        {"524288", 0},   {"524289", 1},      {"1572864", 2},     {"2621440", 2},
-        {"3670016", 4},  {"2147483647", 2048}, {"-524288", 0},   {"-1572864", -2},
-        {"$100000", 1},  {" 1048576", 1},    {"1048576 ", 0},    {"abc", 0},
-        {"12MB", 0},     {"", 0},            {"2147483648", 0},
+        {"524288", 0},        {"524289", 1},  {"1572864", 2},   {"2621440", 2}, {"3670016", 4},
+        {"2147483647", 2048}, {"-524288", 0}, {"-1572864", -2}, {"$100000", 1}, {" 1048576", 1},
+        {"1048576 ", 0},      {"abc", 0},     {"12MB", 0},      {"", 0},        {"2147483648", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(SizeInMiB(c.fsize), c.mib) << c.fsize;
 }
@@ -161,8 +168,13 @@ TEST(SongRow, BuildsTheTwentyEightColumnsInOrder) {
     EXPECT_EQ(text("gl"), "常唱");
     EXPECT_EQ(text("ml"), "2.5");
     EXPECT_EQ(text("zt"), "YLDBWDX");
-    for (auto [name, value] : {std::pair{"cs", 0}, {"ok", 1}, {"bihua", 0}, {"zzzt", 0},
-                               {"bhd", 600}, {"ld", 550}, {"dbd", 700}})
+    for (auto [name, value] : {std::pair{"cs", 0},
+                               {"ok", 1},
+                               {"bihua", 0},
+                               {"zzzt", 0},
+                               {"bhd", 600},
+                               {"ld", 550},
+                               {"dbd", 700}})
         EXPECT_EQ(integer(name), value) << name;
 }
 
@@ -175,7 +187,7 @@ TEST(SongRow, EmptySingerLeavesEmptyBrackets) {
 }
 
 class SongRowPost : public ::testing::Test {
-protected:
+  protected:
     // A fresh target database, with the run's cursor open on song.
     void Open(const testing_support::SongTableOptions& options, const std::string& name = "t.mdb") {
         path = dir.file(name);

@@ -71,8 +71,8 @@ TEST(Query, OpeningNeverCreatesAndNamesWhatIsWrong) {
     TempDir dir;
     std::string missing = dir.file("none.mdb");
     std::string text = dir.write("notes.mdb", std::string(200, 'x'));
-    std::string jet = dir.write("jet.mdb", std::string("\0\1\0\0Standard Jet DB\0\0\0\0", 23) +
-                                               std::string(2000, '\0'));
+    std::string jet = dir.write(
+        "jet.mdb", std::string("\0\1\0\0Standard Jet DB\0\0\0\0", 23) + std::string(2000, '\0'));
     struct Case {
         std::string path, expected;
     } cases[] = {

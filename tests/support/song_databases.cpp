@@ -8,28 +8,28 @@
 namespace testing_support {
 
 const std::vector<std::string> kSongColumns = {
-    "bc",    "yc",   "gm",  "yl",   "ycyl",  "yz",   "qz",  "zs",  "rs", "gx",
-    "zt",    "cs",   "bb",  "ok",   "gl",    "wjgs", "ml",  "zht", "bh", "bihua",
-    "zzzt",  "路径1", "wjm", "wjdx", "bhd",   "ld",   "dbd", "xg"};
+    "bc",   "yc",    "gm",  "yl",   "ycyl", "yz",   "qz",  "zs",  "rs", "gx",
+    "zt",   "cs",    "bb",  "ok",   "gl",   "wjgs", "ml",  "zht", "bh", "bihua",
+    "zzzt", "路径1", "wjm", "wjdx", "bhd",  "ld",   "dbd", "xg"};
 
 const std::vector<std::string> kSongdataColumns = {
-    "id",          "fname",        "fno",        "fsize",         "format",
-    "fmusicname",  "fmusiclength", "fmusicpy",   "fsinger",       "fsingerlength",
-    "flanguage",   "fserver",      "fsingcom",   "fstyle",        "ftracksnum",
-    "fisoldsinger", "fdvdorvcd",   "fsingerpy",  "fsingerpyfirst", "fhide",
-    "fdim",        "fcoderath",    "fremark",    "fpic",          "fagainst",
-    "fsupport",    "ffava",        "fvolpos",    "fmusicvol",     "fmtvorvcd",
-    "ftag",        "istg",         "flocal",     "flevel",        "fnote",
-    "fshooting",   "ftheme",       "fproducers", "popular",       "spyshort",
-    "spy",         "area",         "spic",       "catename"};
+    "id",           "fname",        "fno",        "fsize",          "format",
+    "fmusicname",   "fmusiclength", "fmusicpy",   "fsinger",        "fsingerlength",
+    "flanguage",    "fserver",      "fsingcom",   "fstyle",         "ftracksnum",
+    "fisoldsinger", "fdvdorvcd",    "fsingerpy",  "fsingerpyfirst", "fhide",
+    "fdim",         "fcoderath",    "fremark",    "fpic",           "fagainst",
+    "fsupport",     "ffava",        "fvolpos",    "fmusicvol",      "fmtvorvcd",
+    "ftag",         "istg",         "flocal",     "flevel",         "fnote",
+    "fshooting",    "ftheme",       "fproducers", "popular",        "spyshort",
+    "spy",          "area",         "spic",       "catename"};
 
 namespace {
 
-const std::vector<std::string> kIntegerSongColumns = {"rs",  "cs",  "ok", "bihua", "zzzt",
+const std::vector<std::string> kIntegerSongColumns = {"rs",   "cs",  "ok", "bihua", "zzzt",
                                                       "wjdx", "bhd", "ld", "dbd"};
 
 class Db {
-public:
+  public:
     explicit Db(const std::string& path, bool create = false) {
         int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
@@ -62,7 +62,7 @@ public:
         if (rc != SQLITE_DONE) throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 

@@ -15,8 +15,8 @@ extern const std::vector<std::string> kSongColumns;
 extern const std::vector<std::string> kSongdataColumns;
 
 struct SongTableOptions {
-    bool integerBh = false;             // bh an integer column instead of text
-    std::vector<std::string> omit;      // columns left out of the table
+    bool integerBh = false;         // bh an integer column instead of text
+    std::vector<std::string> omit;  // columns left out of the table
 };
 
 // Creates path with an empty table song.

@@ -38,8 +38,7 @@ SongElements SampleSong(int number) {
 
 std::string SongRecordBytes(const SongElements& elements) {
     std::string text;
-    for (const auto& [name, value] : elements)
-        text += "<" + name + ">" + value + "</" + name + ">";
+    for (const auto& [name, value] : elements) text += "<" + name + ">" + value + "</" + name + ">";
     return platform::Utf8ToCp936(text);
 }
 

@@ -37,7 +37,7 @@ struct SeenRequest {
 };
 
 class SongService {
-public:
+  public:
     SongService();  // listening when it returns
     ~SongService();
     SongService(const SongService&) = delete;
@@ -68,7 +68,7 @@ public:
 
     void Stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
