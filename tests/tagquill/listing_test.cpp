@@ -19,7 +19,7 @@ std::string NoSlash(std::string folder) {
     return folder;
 }
 
-class Listing : public TagquillWindowTest {
+class WriterListing : public TagquillWindowTest {
 protected:
     void SetUp() override {
         TagquillWindowTest::SetUp();
@@ -37,7 +37,7 @@ protected:
     std::string a, b;
 };
 
-TEST_F(Listing, CancelShowsTheStartFolderListAndItsCount) {
+TEST_F(WriterListing, CancelShowsTheStartFolderListAndItsCount) {
     startFolder.write("1.mpg", "x");
     startFolder.write("2.DAT", "x");
     startFolder.write("x.txt", "x");
@@ -54,7 +54,7 @@ TEST_F(Listing, CancelShowsTheStartFolderListAndItsCount) {
     EXPECT_EQ(E1Text(), "");
 }
 
-TEST_F(Listing, FlatReChoiceOfTheSameFolderKeepsTheListingWithSubFolders) {
+TEST_F(WriterListing, FlatReChoiceOfTheSameFolderKeepsTheListingWithSubFolders) {
     tagquill::TForm1& f = Start();
     Choose(a, false);
     EXPECT_EQ(E1Text(), a) << "no separator appended when flat";
@@ -77,7 +77,7 @@ TEST_F(Listing, FlatReChoiceOfTheSameFolderKeepsTheListingWithSubFolders) {
     EXPECT_EQ(Count(), "  歌曲数：2");
 }
 
-TEST_F(Listing, CancelAfterAListingCountsWhatTheListHolds) {
+TEST_F(WriterListing, CancelAfterAListingCountsWhatTheListHolds) {
     tagquill::TForm1& f = Start();
     Choose(a, true);
     f.sbar1->SetPanelText(0, "");
@@ -87,7 +87,7 @@ TEST_F(Listing, CancelAfterAListingCountsWhatTheListHolds) {
     EXPECT_EQ(Count(), "  歌曲数：2");
 }
 
-TEST_F(Listing, EveryKeyInE1ShowsTheListAndReachesTheField) {
+TEST_F(WriterListing, EveryKeyInE1ShowsTheListAndReachesTheField) {
     tagquill::TForm1& f = Start();
     f.show();
     f.bb2->click();  // a run shows the log
@@ -106,7 +106,7 @@ TEST_F(Listing, EveryKeyInE1ShowsTheListAndReachesTheField) {
     EXPECT_EQ(Count(), "");
 }
 
-TEST_F(Listing, EnterFlatReReadsAndLeavesTheCount) {
+TEST_F(WriterListing, EnterFlatReReadsAndLeavesTheCount) {
     tagquill::TForm1& f = Start();
     f.show();
     Choose(a, false);
@@ -122,7 +122,7 @@ TEST_F(Listing, EnterFlatReReadsAndLeavesTheCount) {
     EXPECT_EQ(Count(), "  歌曲数：1");
 }
 
-TEST_F(Listing, EnterWithSubFolders) {
+TEST_F(WriterListing, EnterWithSubFolders) {
     tagquill::TForm1& f = Start();
     f.show();
     f.chk2->setChecked(true);
@@ -138,7 +138,7 @@ TEST_F(Listing, EnterWithSubFolders) {
     EXPECT_EQ(Count(), "  歌曲数：0");
 }
 
-TEST_F(Listing, EnterFlatOnAMissingFolderShowsTheErrorAndKeepsTheList) {
+TEST_F(WriterListing, EnterFlatOnAMissingFolderShowsTheErrorAndKeepsTheList) {
     tagquill::TForm1& f = Start();
     f.show();
     Choose(a, false);
@@ -151,7 +151,7 @@ TEST_F(Listing, EnterFlatOnAMissingFolderShowsTheErrorAndKeepsTheList) {
     EXPECT_EQ(Count(), "  歌曲数：1");
 }
 
-TEST_F(Listing, CommandsAreBlockedWhileTheSearchProcessesEvents) {
+TEST_F(WriterListing, CommandsAreBlockedWhileTheSearchProcessesEvents) {
     tagquill::TForm1& f = Start();
     f.show();
     struct Seen {

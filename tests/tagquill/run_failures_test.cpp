@@ -15,9 +15,9 @@ namespace tagquill_test {
 namespace {
 
 using Strings = std::vector<std::string>;
-using RunFailure = RunTest;
+using NumberWriteFailure = RunTest;
 
-TEST_F(RunFailure, FileLockedByAnotherHandleEndsTheRunWithoutLog) {
+TEST_F(NumberWriteFailure, FileLockedByAnotherHandleEndsTheRunWithoutLog) {
     std::string p1 = Song("S/1.mpg", "aaaaaaaaaa", {kMay2012, 1});
     std::string p2 = Song("S/2.mpg", "bbbbbbbbbb", {kMay2012, 2});
     std::string p3 = Song("S/3.mpg", "cccccccccc", {kMay2012, 3});
@@ -43,7 +43,7 @@ TEST_F(RunFailure, FileLockedByAnotherHandleEndsTheRunWithoutLog) {
     EXPECT_TRUE(f.bb2->isEnabled() && f.BB1->isEnabled() && f.E1->isEnabled());
 }
 
-TEST_F(RunFailure, LogThatCannotBeCreatedEndsTheRunAfterTheSummary) {
+TEST_F(NumberWriteFailure, LogThatCannotBeCreatedEndsTheRunAfterTheSummary) {
     std::string aFile = songs.write("plain-file", "x");
     struct Case {
         const char* what;
@@ -76,7 +76,7 @@ TEST_F(RunFailure, LogThatCannotBeCreatedEndsTheRunAfterTheSummary) {
 
 // Entries that do not fit the run's mode, and files outside the listed
 // folder, are never written.
-TEST_F(RunFailure, EntriesThatDoNotFitTheModeAreNotWritten) {
+TEST_F(NumberWriteFailure, EntriesThatDoNotFitTheModeAreNotWritten) {
     struct Case {
         const char* what;
         std::function<void()> prepare;
@@ -125,7 +125,7 @@ TEST_F(RunFailure, EntriesThatDoNotFitTheModeAreNotWritten) {
     }
 }
 
-TEST_F(RunFailure, RunBeforeAnyListingWritesNothingInTheStartFolder) {
+TEST_F(NumberWriteFailure, RunBeforeAnyListingWritesNothingInTheStartFolder) {
     std::string p = startFolder.write("5.mpg", "0123456789");
     tagquill::TForm1& f = Start();
     ASSERT_EQ(f.E1->text(), "");

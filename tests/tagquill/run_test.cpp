@@ -11,9 +11,9 @@ namespace tagquill_test {
 namespace {
 
 using Strings = std::vector<std::string>;
-using Number = RunTest;
+using NumberWrite = RunTest;
 
-TEST_F(Number, FlatRunStampsTailsAndKeepsTimes) {
+TEST_F(NumberWrite, FlatRunStampsTailsAndKeepsTimes) {
     const std::string body(100, 'x');
     std::string p12345 = Song("S/12345.mpg", body, {kMay2012, 123456789});
     std::string pTen = Song("S/1234567890.mpg", std::string(50, 'y'), {kMay2012, 1});
@@ -74,7 +74,7 @@ TEST_F(Number, FlatRunStampsTailsAndKeepsTimes) {
     EXPECT_EQ(TempDir::read(LogPath()), LogBytes(lines));
 }
 
-TEST_F(Number, SubFolderRunWritesEachFileInItsOwnFolder) {
+TEST_F(NumberWrite, SubFolderRunWritesEachFileInItsOwnFolder) {
     std::string p1 = Song("R/1-11.mpg", "0123456789ab", {1614834367, 7});
     std::string p2 = Song("R/x/22.dat", "0123456789ab", {1561910400, 8});
     std::string p3 = Song("R/x/y/33.vob", "0123456789ab", {kMay2012, 9});
@@ -101,7 +101,7 @@ TEST_F(Number, SubFolderRunWritesEachFileInItsOwnFolder) {
     EXPECT_FALSE(platform::FileExists(songs.file("R/33.vob")));
 }
 
-TEST_F(Number, TwoRunsKeepTheFirstTimesAndTheLogHoldsBoth) {
+TEST_F(NumberWrite, TwoRunsKeepTheFirstTimesAndTheLogHoldsBoth) {
     std::string p = Song("S/5.mpg", std::string(12, 'q'), {kMay2012, 42});
     Song("S/none.mpg", "q", {kMay2012, 0});
     tagquill::TForm1& f = Start();
@@ -124,7 +124,7 @@ TEST_F(Number, TwoRunsKeepTheFirstTimesAndTheLogHoldsBoth) {
     EXPECT_EQ(TempDir::read(p), "qqq000000005");
 }
 
-TEST_F(Number, EmptyListStillSummarisesLogsAndCloses) {
+TEST_F(NumberWrite, EmptyListStillSummarisesLogsAndCloses) {
     songs.mkdir("empty");
     tagquill::TForm1& f = Start();
     Choose(NoSlash(songs.file("empty")), false);
@@ -135,7 +135,7 @@ TEST_F(Number, EmptyListStillSummarisesLogsAndCloses) {
     ASSERT_EQ(world.dialogs->texts(), Strings{"写入操作完成！\r文件总数：0,写入成功：0,写入失败：0"});
 }
 
-TEST_F(Number, TickingTheOptionDuringARunChangesNothingForIt) {
+TEST_F(NumberWrite, TickingTheOptionDuringARunChangesNothingForIt) {
     std::string p1 = Song("S/1.mpg", "0123456789", {kMay2012, 0});
     std::string p2 = Song("S/2.mpg", "0123456789", {kMay2012, 0});
     tagquill::TForm1& f = Start();
@@ -162,7 +162,7 @@ public:
     }
 };
 
-TEST_F(Number, NoListingNoSecondRunAndNoClosingUntilTheRunEnds) {
+TEST_F(NumberWrite, NoListingNoSecondRunAndNoClosingUntilTheRunEnds) {
     auto dialogs = std::make_shared<WatchingDialogs>();
     world.dialogs = dialogs;
     Song("S/5.mpg", "0123456789", {kMay2012, 0});

@@ -27,9 +27,9 @@ QString DesignText(QWidget* w) {
     return {};
 }
 
-using WindowLayout = TagquillWindowTest;
+using WriterWindowLayout = TagquillWindowTest;
 
-TEST_F(WindowLayout, EveryControlHasItsPlaceSizeAndDesignText) {
+TEST_F(WriterWindowLayout, EveryControlHasItsPlaceSizeAndDesignText) {
     tagquill::TForm1& f = Start();
     f.show();
     struct Row {
@@ -68,7 +68,7 @@ TEST_F(WindowLayout, EveryControlHasItsPlaceSizeAndDesignText) {
     EXPECT_EQ(f.FileListBox1->Mask(), f.MediaMask);
 }
 
-TEST_F(WindowLayout, FixedWindowWithMinimiseOnlyCentredOnTheScreen) {
+TEST_F(WriterWindowLayout, FixedWindowWithMinimiseOnlyCentredOnTheScreen) {
     tagquill::TForm1& f = Start();
     f.show();
     EXPECT_EQ(f.windowTitle(), "编号写入工具");
@@ -83,7 +83,7 @@ TEST_F(WindowLayout, FixedWindowWithMinimiseOnlyCentredOnTheScreen) {
     EXPECT_LE((f.frameGeometry().center() - centre).manhattanLength(), 2);
 }
 
-TEST_F(WindowLayout, DesignValuesBeyondPlaceAndText) {
+TEST_F(WriterWindowLayout, DesignValuesBeyondPlaceAndText) {
     startFolder.write("a.mpg", "x");
     tagquill::TForm1& f = Start();
     // The list lies in front of the log memo it shares its place with.
@@ -107,7 +107,7 @@ TEST_F(WindowLayout, DesignValuesBeyondPlaceAndText) {
     EXPECT_EQ(widths, (std::vector<int>{150, 50}));
 }
 
-TEST_F(WindowLayout, TabOrderInsideTheGroup) {
+TEST_F(WriterWindowLayout, TabOrderInsideTheGroup) {
     tagquill::TForm1& f = Start();
     const std::vector<QWidget*> expected = {f.E1, f.BB1, f.chk2, f.Memo1, f.bb2, f.FileListBox1};
     std::vector<QWidget*> seen;
@@ -119,7 +119,7 @@ TEST_F(WindowLayout, TabOrderInsideTheGroup) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(WindowLayout, SiteLinkOpensTheSiteOnEveryClickAndChangesNothing) {
+TEST_F(WriterWindowLayout, SiteLinkOpensTheSiteOnEveryClickAndChangesNothing) {
     tagquill::TForm1& f = Start();
     f.show();
     QTest::mouseClick(f.lbl2, Qt::LeftButton);

@@ -24,7 +24,7 @@ private:
     std::filesystem::path old_;
 };
 
-TEST(EntryPlan, FlatEntriesJoinTheListedFolder) {
+TEST(WriterEntryPlan, FlatEntriesJoinTheListedFolder) {
     TempDir dir;
     std::string songs = dir.mkdir("songs");  // with or without a trailing separator
     std::string bare = songs.back() == '/' ? songs.substr(0, songs.size() - 1) : songs;
@@ -66,7 +66,7 @@ TEST(EntryPlan, FlatEntriesJoinTheListedFolder) {
     }
 }
 
-TEST(EntryPlan, SubFolderEntriesMustLieBelowTheSearchedFolder) {
+TEST(WriterEntryPlan, SubFolderEntriesMustLieBelowTheSearchedFolder) {
     TempDir dir;
     dir.mkdir("songs/sub");
     std::string root = dir.path() + "songs/";
@@ -97,7 +97,7 @@ TEST(EntryPlan, SubFolderEntriesMustLieBelowTheSearchedFolder) {
     EXPECT_EQ(PlanEntry(root + "1.mpg", none).file, "") << "no listing with sub-folders yet";
 }
 
-TEST(EntryPlan, RelativeSearchRootStaysWhereItWasSearched) {
+TEST(WriterEntryPlan, RelativeSearchRootStaysWhereItWasSearched) {
     TempDir dir;
     dir.mkdir("songs/sub");
     dir.mkdir("elsewhere");

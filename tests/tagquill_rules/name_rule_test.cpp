@@ -10,7 +10,7 @@ struct NameCase {
     const char* number;  // empty: the name gives no number
 };
 
-TEST(NameRule, NumberTextFromName) {
+TEST(WriterNameRule, NumberTextFromName) {
     const NameCase cases[] = {
         {"12345.mpg", "12345"},
         {"singer-title-012345.mpg", "012345"},  // after the last "-", zeros kept
@@ -34,7 +34,7 @@ TEST(NameRule, NumberTextFromName) {
     for (const auto& c : cases) EXPECT_EQ(NumberTextFromName(c.name), c.number) << c.name;
 }
 
-TEST(NameRule, FitsSongNumberTail) {
+TEST(WriterNameRule, FitsSongNumberTail) {
     const std::pair<const char*, bool> cases[] = {
         {"7", true},       {"012345", true}, {"123456789", true}, {"1234567890", false},
         {"0000000001", false}, {"", false},   {" 12", false},       {"$7B", false},

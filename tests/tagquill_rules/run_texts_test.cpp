@@ -12,7 +12,7 @@ using Clock = std::chrono::system_clock;
 
 Clock::time_point At(int64_t sec) { return Clock::time_point(std::chrono::seconds(sec)); }
 
-TEST(TimeText, LocalTimeWithTheOffsetInForceNow) {
+TEST(WriterTimeText, LocalTimeWithTheOffsetInForceNow) {
     struct Case {
         const char* tz;
         int64_t fileSec;
@@ -40,19 +40,19 @@ TEST(TimeText, LocalTimeWithTheOffsetInForceNow) {
     }
 }
 
-TEST(RunTexts, ResultLines) {
+TEST(WriterRunTexts, ResultLines) {
     EXPECT_EQ(ResultLine("12345.mpg", "000012345", WriteSucceeded("2012/05/03,14:07:09")),
               "12345.mpg   ID:000012345  写入成功！2012/05/03,14:07:09");
     EXPECT_EQ(ResultLine("a.mpg", "", kWriteFailed), "a.mpg   ID:  写入失败。");
 }
 
-TEST(RunTexts, SummaryAndClosingMessage) {
+TEST(WriterRunTexts, SummaryAndClosingMessage) {
     EXPECT_EQ(SummaryLine(0, 0), "文件总数：0,写入成功：0,写入失败：0");
     EXPECT_EQ(SummaryLine(12, 9), "文件总数：12,写入成功：9,写入失败：3");
     EXPECT_EQ(ClosingMessage(12, 9), "写入操作完成！\r文件总数：12,写入成功：9,写入失败：3");
 }
 
-TEST(SiteLink, CaptionShowsTheHostName) {
+TEST(WriterSiteLink, CaptionShowsTheHostName) {
     const std::pair<const char*, const char*> cases[] = {
         {"http://www.tessavine.example", "Tessavine  www.tessavine.example"},
         {"https://a.example/path?q=1", "Tessavine  a.example"},
