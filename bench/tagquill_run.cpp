@@ -23,8 +23,9 @@ constexpr int kFiles = 200;
 
 // Every box is answered at once; nothing is shown.
 class QuietDialogs : public gui::Dialogs {
-public:
-    gui::MsgResult MessageBox(QWidget*, const std::string&, gui::MsgIcon, gui::MsgButtons) override {
+  public:
+    gui::MsgResult MessageBox(QWidget*, const std::string&, gui::MsgIcon,
+                              gui::MsgButtons) override {
         return gui::MsgResult::Ok;
     }
     void ShowMessage(QWidget*, const std::string&, const std::string&) override {}
@@ -91,5 +92,6 @@ BENCHMARK(BM_RunOverSparseLargeFiles)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    return bench::RunWithRatio(argc, argv, "BM_RunOverSparseLargeFiles", "BM_RunOverSmallFiles", 1.2);
+    return bench::RunWithRatio(argc, argv, "BM_RunOverSparseLargeFiles", "BM_RunOverSmallFiles",
+                               1.2);
 }

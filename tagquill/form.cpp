@@ -32,7 +32,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The list's rows are 13 pixels high, as designed.
 class RowHeightDelegate : public QStyledItemDelegate {
-public:
+  public:
     RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -40,7 +40,7 @@ public:
         return s;
     }
 
-private:
+  private:
     int height_;
 };
 
@@ -181,8 +181,10 @@ bool TForm1::Guarded(const std::function<void()>& body) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A run or a listing lets the window process events; it must not close under them.
-    if (busy_) event->ignore();
-    else event->accept();
+    if (busy_)
+        event->ignore();
+    else
+        event->accept();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -27,7 +27,7 @@ namespace tagquill {
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Builds every control with its design values, then runs FormCreate.
     explicit TForm1(gui::Services services, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -60,12 +60,12 @@ public:
     // The folder the last listing with sub-folders searched.
     const SearchRoot& searchRoot() const { return searchRoot_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateComponents();
     // Runs a handler at the window's edge: a failure shows the error box.
     bool Guarded(const std::function<void()>& body);

@@ -1,5 +1,5 @@
-#include <QLineEdit>
 #include <QCheckBox>
+#include <QLineEdit>
 
 #include "common/browse_for_folder.h"
 #include "common/find_song_files.h"
@@ -16,7 +16,8 @@ void TForm1::BB1Click() {
     // The list shows before the dialog opens, also when it is then cancelled.
     FileListBox1->show();
     std::string folder;
-    if (common::BrowseForFolder(*services_.dialogs, "请选择歌曲所在目录", "我的电脑", folder, this)) {
+    if (common::BrowseForFolder(*services_.dialogs, "请选择歌曲所在目录", "我的电脑", folder,
+                                this)) {
         if (chk2->isChecked()) {
             E1->setText(QString::fromStdString(platform::IncludeTrailingPathDelimiter(folder)));
             ListWithSubFolders();

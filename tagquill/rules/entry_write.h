@@ -9,7 +9,7 @@
 namespace tagquill {
 
 struct EntryOutcome {
-    std::string line;     // the result line
+    std::string line;      // the result line
     bool touched = false;  // the file was written (the window then processes events)
     bool written = false;  // all 9 bytes were written
 };

@@ -20,7 +20,7 @@ std::string NoSlash(std::string folder) {
 }
 
 class WriterListing : public TagquillWindowTest {
-protected:
+  protected:
     void SetUp() override {
         TagquillWindowTest::SetUp();
         songs.write("A/a.mpg", "1");

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
-
 #include <cerrno>
 #include <functional>
 
@@ -130,7 +129,8 @@ TEST_F(NumberWriteFailure, RunBeforeAnyListingWritesNothingInTheStartFolder) {
     tagquill::TForm1& f = Start();
     ASSERT_EQ(f.E1->text(), "");
     f.bb2->click();
-    EXPECT_EQ(MemoLines(), (Strings{"5.mpg   ID:5  写入失败。", "", "文件总数：1,写入成功：0,写入失败：1"}));
+    EXPECT_EQ(MemoLines(),
+              (Strings{"5.mpg   ID:5  写入失败。", "", "文件总数：1,写入成功：0,写入失败：1"}));
     EXPECT_EQ(TempDir::read(p), "0123456789");
 }
 

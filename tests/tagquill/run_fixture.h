@@ -13,14 +13,15 @@ namespace tagquill_test {
 inline constexpr int64_t kMay2012 = 1336025229;
 
 class RunTest : public TagquillWindowTest {
-protected:
+  protected:
     void SetUp() override {
         TagquillWindowTest::SetUp();
         *world.now = std::chrono::system_clock::time_point(std::chrono::seconds(kMay2012));
     }
 
     // A song file with its last-write time (and an access time of its own).
-    std::string Song(const std::string& relative, const std::string& bytes, platform::FileTime mtime) {
+    std::string Song(const std::string& relative, const std::string& bytes,
+                     platform::FileTime mtime) {
         std::string path = songs.write(relative, bytes);
         SetTimes(path, mtime, {1000000000, 500000000});
         return path;

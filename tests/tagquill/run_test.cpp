@@ -21,7 +21,8 @@ TEST_F(NumberWrite, FlatRunStampsTailsAndKeepsTimes) {
     std::string p88 = Song("S/88.mpg", "becomes a folder", {kMay2012, 0});
     std::string pA = Song("S/a.mpg", std::string(20, 'z'), {kMay2012, 2});
     std::string pShort = Song("S/short-42.mp3", "12345", {1561910400, 1});
-    std::string pSinger = Song("S/singer-title-012345.mpg", std::string(30, 'w'), {1577905445, 999999999});
+    std::string pSinger =
+        Song("S/singer-title-012345.mpg", std::string(30, 'w'), {1577905445, 999999999});
     songs.write("S/notes.txt", "not a song");
 
     tagquill::TForm1& f = Start();
@@ -59,9 +60,9 @@ TEST_F(NumberWrite, FlatRunStampsTailsAndKeepsTimes) {
         std::string path;
         platform::FileTime mtime;
     };
-    for (const Kept& k : {Kept{p12345, {kMay2012, 123456789}}, Kept{pTen, {kMay2012, 1}},
-                          Kept{pA, {kMay2012, 2}}, Kept{pShort, {1561910400, 1}},
-                          Kept{pSinger, {1577905445, 999999999}}}) {
+    for (const Kept& k :
+         {Kept{p12345, {kMay2012, 123456789}}, Kept{pTen, {kMay2012, 1}}, Kept{pA, {kMay2012, 2}},
+          Kept{pShort, {1561910400, 1}}, Kept{pSinger, {1577905445, 999999999}}}) {
         Times t = GetTimes(k.path);
         EXPECT_TRUE(t.mtime == k.mtime) << k.path << " " << t.mtime.sec << "." << t.mtime.nsec;
         EXPECT_TRUE(t.atime == (platform::FileTime{1000000000, 500000000})) << k.path;
@@ -132,7 +133,8 @@ TEST_F(NumberWrite, EmptyListStillSummarisesLogsAndCloses) {
     f.bb2->click();
     EXPECT_EQ(MemoLines(), (Strings{"", "文件总数：0,写入成功：0,写入失败：0"}));
     EXPECT_EQ(TempDir::read(LogPath()), LogBytes(MemoLines()));
-    ASSERT_EQ(world.dialogs->texts(), Strings{"写入操作完成！\r文件总数：0,写入成功：0,写入失败：0"});
+    ASSERT_EQ(world.dialogs->texts(),
+              Strings{"写入操作完成！\r文件总数：0,写入成功：0,写入失败：0"});
 }
 
 TEST_F(NumberWrite, TickingTheOptionDuringARunChangesNothingForIt) {
@@ -154,7 +156,7 @@ TEST_F(NumberWrite, TickingTheOptionDuringARunChangesNothingForIt) {
 
 // Answers the closing message after looking at the window it belongs to.
 class WatchingDialogs : public testing_support::ScriptedDialogs {
-public:
+  public:
     std::function<void()> onMessage;
     void ShowMessage(QWidget* owner, const std::string& title, const std::string& text) override {
         if (onMessage) onMessage();

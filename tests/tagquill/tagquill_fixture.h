@@ -2,8 +2,8 @@
 // The number writer's window with dialogs and clock scripted, its log in a
 // temporary folder. Each test starts in a fresh current folder, since the
 // file list moves the process's current folder.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +42,7 @@ inline bool operator==(platform::FileTime a, platform::FileTime b) {
 }
 
 class TagquillWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing_support::EnsureApplication();
         ASSERT_EQ(::chdir(startFolder.path().c_str()), 0);

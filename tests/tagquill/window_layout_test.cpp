@@ -57,8 +57,10 @@ TEST_F(WriterWindowLayout, EveryControlHasItsPlaceSizeAndDesignText) {
         auto* w = f.findChild<QWidget*>(r.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), r.parent);
-        if (r.place.width() == 0) EXPECT_EQ(w->pos(), r.place.topLeft());
-        else EXPECT_EQ(w->geometry(), r.place);
+        if (r.place.width() == 0)
+            EXPECT_EQ(w->pos(), r.place.topLeft());
+        else
+            EXPECT_EQ(w->geometry(), r.place);
         EXPECT_EQ(DesignText(w), r.text);
         EXPECT_EQ(w->isVisible(), r.visible);
     }
@@ -124,8 +126,8 @@ TEST_F(WriterWindowLayout, SiteLinkOpensTheSiteOnEveryClickAndChangesNothing) {
     f.show();
     QTest::mouseClick(f.lbl2, Qt::LeftButton);
     QTest::mouseClick(f.lbl2, Qt::LeftButton);
-    EXPECT_EQ(*world.opened,
-              (std::vector<std::string>{"http://www.tessavine.example", "http://www.tessavine.example"}));
+    EXPECT_EQ(*world.opened, (std::vector<std::string>{"http://www.tessavine.example",
+                                                       "http://www.tessavine.example"}));
     EXPECT_TRUE(f.Memo1->isVisible());
     EXPECT_FALSE(f.FileListBox1->isVisible());
     EXPECT_EQ(f.Memo1->Count(), 0);

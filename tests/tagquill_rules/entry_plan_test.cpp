@@ -14,13 +14,13 @@ using testing_support::TempDir;
 
 // Changes the current folder for one test and goes back afterwards.
 class CwdGuard {
-public:
+  public:
     explicit CwdGuard(const std::string& to) : old_(std::filesystem::current_path()) {
         std::filesystem::current_path(to);
     }
     ~CwdGuard() { std::filesystem::current_path(old_); }
 
-private:
+  private:
     std::filesystem::path old_;
 };
 

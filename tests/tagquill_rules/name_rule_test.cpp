@@ -26,9 +26,9 @@ TEST(WriterNameRule, NumberTextFromName) {
         {"a-123", ""},                     // no "." after the "-"
         {"12345", ""},                     // no "." at all
         {"00000.mpg", ""},
-        {"a- 12.mpg", " 12"},    // leading blanks count for the integer rule
-        {"$7B.mpg", "$7B"},      // a hexadecimal form is a number too
-        {"a-12 .mpg", ""},       // a trailing blank is not
+        {"a- 12.mpg", " 12"},  // leading blanks count for the integer rule
+        {"$7B.mpg", "$7B"},    // a hexadecimal form is a number too
+        {"a-12 .mpg", ""},     // a trailing blank is not
         {"歌手-歌名-0042.mpg", "0042"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberTextFromName(c.name), c.number) << c.name;
@@ -36,9 +36,9 @@ TEST(WriterNameRule, NumberTextFromName) {
 
 TEST(WriterNameRule, FitsSongNumberTail) {
     const std::pair<const char*, bool> cases[] = {
-        {"7", true},       {"012345", true}, {"123456789", true}, {"1234567890", false},
-        {"0000000001", false}, {"", false},   {" 12", false},       {"$7B", false},
-        {"+5", false},
+        {"7", true},           {"012345", true},      {"123456789", true},
+        {"1234567890", false}, {"0000000001", false}, {"", false},
+        {" 12", false},        {"$7B", false},        {"+5", false},
     };
     for (const auto& [text, fits] : cases) EXPECT_EQ(FitsSongNumberTail(text), fits) << text;
 }
