@@ -5,6 +5,7 @@
 // import_run.cpp, undo.cpp, update_check.cpp).
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lyrabin/rules/song_fields.h"
@@ -116,7 +117,10 @@ public:
     // Steps the handlers share.
     void CheckForUpdate();
     LookupOutcome LookUpSong(int32_t number);
-    void AppendSongRow(const std::string& extension);
+    // Column 路径1 takes E1's text, or pathText when the run gives one (E1
+    // naming a file or a wildcard rather than a folder).
+    void AppendSongRow(const std::string& extension,
+                       const std::optional<std::string>& pathText = std::nullopt);
 
     const gui::Services& services() const { return services_; }
     bool busy() const { return busy_; }

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -247,24 +246,8 @@ void ImportRun::CommitGroupWhenDue() {
     BeginGroup();
 }
 
-// The row's column 路径1 takes E1's text; when E1 names no folder it is to
-// take the list's folder instead, so E1 shows that folder for the one call
-// (no events are processed meanwhile).
 void ImportRun::AppendRow(const std::string& extension) {
-    if (!rowFolder_) {
-        f_.AppendSongRow(extension);
-        return;
-    }
-    QSignalBlocker quiet(f_.E1);
-    const QString kept = f_.E1->text();
-    f_.E1->setText(QString::fromStdString(*rowFolder_));
-    try {
-        f_.AppendSongRow(extension);
-    } catch (...) {
-        f_.E1->setText(kept);
-        throw;
-    }
-    f_.E1->setText(kept);
+    f_.AppendSongRow(extension, rowFolder_);
 }
 
 void ImportRun::SaveLogs() {

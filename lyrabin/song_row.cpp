@@ -7,9 +7,10 @@
 
 namespace lyrabin {
 
-void TForm1::AppendSongRow(const std::string& extension) {
-    PostSongRow(AQ2, BuildSongRow(SongFields, E1->text().toStdString(), extension,
-                                  ShortDateText(services().now())));
+void TForm1::AppendSongRow(const std::string& extension,
+                           const std::optional<std::string>& pathText) {
+    const std::string folder = pathText ? *pathText : E1->text().toStdString();
+    PostSongRow(AQ2, BuildSongRow(SongFields, folder, extension, ShortDateText(services().now())));
 }
 
 }  // namespace lyrabin
