@@ -18,7 +18,7 @@ gui::Services TestWorld::Make(const std::string& programFolder) const {
     s.siteHost = "127.0.0.1:9";
     s.defaultUpdatePageUrl = "http://127.0.0.1:9/forum.php?mod=viewthread&tid=4475";
     s.downloadPrefix = "http://download.lyrabin.example";
-    s.writerSiteUrl = "http://tessavine.example";
+    s.writerSiteUrl = "http://tsv.example";
     s.writerLogPath = programFolder + "qvo.txt";
     return s;
 }

@@ -49,7 +49,7 @@ TEST_F(WriterWindowLayout, EveryControlHasItsPlaceSizeAndDesignText) {
         {"Memo1", "grp1", {24, 80, 369, 177}, "", true},
         {"FileListBox1", "grp1", {24, 80, 369, 177}, "0", false},
         {"bb2", "grp1", {400, 158, 79, 96}, "2.写入编号", true},
-        {"lbl2", "Form1", {15, 299, 176, 13}, "Tessavine  tessavine.example", true},
+        {"lbl2", "Form1", {15, 299, 176, 13}, "Tessavine  tsv.example", true},
         {"sbar1", "Form1", {0, 319, 521, 19}, "", true},
     };
     for (const Row& r : rows) {
@@ -126,8 +126,8 @@ TEST_F(WriterWindowLayout, SiteLinkOpensTheSiteOnEveryClickAndChangesNothing) {
     f.show();
     QTest::mouseClick(f.lbl2, Qt::LeftButton);
     QTest::mouseClick(f.lbl2, Qt::LeftButton);
-    EXPECT_EQ(*world.opened, (std::vector<std::string>{"http://tessavine.example",
-                                                       "http://tessavine.example"}));
+    EXPECT_EQ(*world.opened, (std::vector<std::string>{"http://tsv.example",
+                                                       "http://tsv.example"}));
     EXPECT_TRUE(f.Memo1->isVisible());
     EXPECT_FALSE(f.FileListBox1->isVisible());
     EXPECT_EQ(f.Memo1->Count(), 0);
