@@ -125,7 +125,8 @@ struct SongService::Impl {
 SongService::SongService() : impl_(std::make_unique<Impl>()) {
     auto* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1000000);
-    impl->server.set_keep_alive_timeout(30);
+    // Short, because stopping waits for an idle kept-alive connection to time out.
+    impl->server.set_keep_alive_timeout(1);
     // Headers and body go out in separate writes; without this a reused
     // connection waits for the delayed acknowledgement on every reply.
     impl->server.set_tcp_nodelay(true);
