@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <variant>
 
 namespace platform {
@@ -102,9 +103,14 @@ struct Query::Impl {
     std::string path;
     sqlite3* db = nullptr;
 
+    // Statements kept by SQL text and reset for the next use, as the run
+    // repeats the same lookup and insert for every file.
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    static constexpr size_t kMaxStatements = 32;
+
     std::string sql;
     std::vector<std::string> params;
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* stmt = nullptr;  // the open result, one of the kept statements
     bool eof = true;
     std::vector<std::string> columns;
 
@@ -118,7 +124,7 @@ struct Query::Impl {
     }
 
     void CloseResult() {
-        if (stmt) sqlite3_finalize(stmt);
+        if (stmt) sqlite3_reset(stmt);
         stmt = nullptr;
         eof = true;
         columns.clear();
@@ -126,7 +132,16 @@ struct Query::Impl {
         pending.clear();
     }
 
+    // A connection with statements left is only closed with the last of
+    // them, so all go first and the file is let go of.
+    void FinalizeStatements() {
+        for (auto& [text, s] : statements) sqlite3_finalize(s);
+        statements.clear();
+    }
+
     void CloseDatabase() {
+        CloseResult();
+        FinalizeStatements();
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -164,16 +179,38 @@ struct Query::Impl {
         }
     }
 
+    // A kept statement for the text, reset and with the values bound; the
+    // caller resets it again when done.
     sqlite3_stmt* Prepare(const std::string& text, const std::vector<std::string>& values) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
-            SQLITE_OK)
-            Fail(text);
-        if (!s) throw DatabaseError("The query has no SQL text (" + path + ")");
+        if (auto it = statements.find(text); it != statements.end()) {
+            s = it->second;
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        } else {
+            if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
+                SQLITE_OK)
+                Fail(text);
+            if (!s) throw DatabaseError("The query has no SQL text (" + path + ")");
+            if (statements.size() >= kMaxStatements) Forget();
+            statements.emplace(text, s);
+        }
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].data(),
                               static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
         return s;
+    }
+
+    // Makes room among the kept statements; the open result stays.
+    void Forget() {
+        for (auto it = statements.begin(); it != statements.end();) {
+            if (it->second == stmt) {
+                ++it;
+            } else {
+                sqlite3_finalize(it->second);
+                it = statements.erase(it);
+            }
+        }
     }
 
     void Step() {
@@ -186,6 +223,12 @@ struct Query::Impl {
             eof = true;
             Fail(sql);
         }
+    }
+
+    void ReadColumns() {
+        columns.clear();
+        int n = sqlite3_column_count(stmt);
+        for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
     }
 
     int Column(const std::string& name) const {
@@ -235,12 +278,21 @@ void Query::Open() {
     impl_->CloseResult();
     impl_->OpenDatabase();
     impl_->stmt = impl_->Prepare(impl_->sql, impl_->params);
-    int n = sqlite3_column_count(impl_->stmt);
-    for (int i = 0; i < n; ++i) impl_->columns.emplace_back(sqlite3_column_name(impl_->stmt, i));
-    impl_->Step();
+    // A kept statement is prepared again at its step when the schema changed,
+    // so the columns are read after it.
+    try {
+        impl_->Step();
+    } catch (...) {
+        impl_->ReadColumns();
+        throw;
+    }
+    impl_->ReadColumns();
 }
 
-void Query::Close() { impl_->CloseResult(); }
+void Query::Close() {
+    impl_->CloseResult();
+    impl_->FinalizeStatements();
+}
 
 bool Query::Active() const { return impl_->stmt != nullptr; }
 
@@ -321,7 +373,7 @@ void Query::Post() {
         ++index;
     }
     int rc = sqlite3_step(s);
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
     // The row is given up either way, as an unposted row is lost on failure.
     impl_->appending = false;
     impl_->pending.clear();
@@ -335,7 +387,7 @@ int64_t Query::Execute(const std::string& sql, const std::vector<std::string>& t
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
     if (rc != SQLITE_DONE) impl_->Fail(sql);
     return sqlite3_changes64(impl_->db);
 }
