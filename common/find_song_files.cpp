@@ -11,16 +11,12 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace common {
 namespace {
 
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using platform::AsciiLower;
 
 // The extension with its dot, empty when the last "." is followed by a separator.
 std::string_view Extension(std::string_view path) {

@@ -12,6 +12,7 @@
 
 #include "common/song_number_tail.h"
 #include "lyrabin/form.h"
+#include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/run_entry.h"
 #include "platform/files.h"
 #include "platform/gui/busy_guard.h"
@@ -22,28 +23,6 @@
 namespace lyrabin {
 
 namespace {
-
-// Closes both query components on every way out, so that a later run or
-// undo may name another database.
-class QueriesClosed {
-public:
-    QueriesClosed(platform::Query& a, platform::Query& b) : a_(a), b_(b) {}
-    // An empty connection string lets go of the database files as well, so a
-    // database replaced on disk meanwhile is opened afresh.
-    ~QueriesClosed() {
-        for (platform::Query* q : {&a_, &b_}) {
-            try {
-                q->Close();
-                q->SetConnectionString("");
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    platform::Query& a_;
-    platform::Query& b_;
-};
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 

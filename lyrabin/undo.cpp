@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lyrabin/form.h"
+#include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/rollback.h"
 #include "platform/files.h"
 #include "platform/gui/busy_guard.h"
@@ -13,30 +14,6 @@
 #include "platform/gui/memo.h"
 
 namespace lyrabin {
-
-namespace {
-
-class QueriesClosed {
-public:
-    QueriesClosed(platform::Query& a, platform::Query& b) : a_(a), b_(b) {}
-    // An empty connection string lets go of the database files as well, so a
-    // database replaced on disk meanwhile is opened afresh.
-    ~QueriesClosed() {
-        for (platform::Query* q : {&a_, &b_}) {
-            try {
-                q->Close();
-                q->SetConnectionString("");
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    platform::Query& a_;
-    platform::Query& b_;
-};
-
-}  // namespace
 
 void TForm1::SpeedButton1Click() {
     if (busy_) return;

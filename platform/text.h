@@ -12,4 +12,9 @@ std::string Utf8ToCp936(std::string_view utf8);
 // Code page 936 bytes to UTF-8; bytes that do not decode become U+FFFD.
 std::string Cp936ToUtf8(std::string_view bytes);
 
+// Letter case of the ASCII letters only; every other byte, also inside a
+// multi-byte character, stays as it is.
+std::string AsciiLower(std::string_view s);
+std::string AsciiUpper(std::string_view s);
+
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include "common/media_mask.h"
@@ -29,20 +28,6 @@ namespace tagquill {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// The list's rows are 13 pixels high, as designed.
-class RowHeightDelegate : public QStyledItemDelegate {
-  public:
-    RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(height_);
-        return s;
-    }
-
-  private:
-    int height_;
-};
 
 QFont DesignFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -118,7 +103,7 @@ void TForm1::CreateComponents() {
     FileListBox1 = new gui::FileListBox(grp1);
     named(FileListBox1, "FileListBox1");
     FileListBox1->setGeometry(24, 80, 369, 177);
-    FileListBox1->setItemDelegate(new RowHeightDelegate(13, FileListBox1));
+    FileListBox1->SetItemHeight(13);
     FileListBox1->SetMask(common::kMediaMask);
     FileListBox1->raise();  // in front of the log memo
     FileListBox1->hide();

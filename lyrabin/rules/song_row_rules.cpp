@@ -4,23 +4,13 @@
 
 #include "common/integer_text.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace lyrabin {
 namespace {
 
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string AsciiUpper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+using platform::AsciiLower;
+using platform::AsciiUpper;
 
 struct Genre {
     const char* theme;

@@ -10,6 +10,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 public:
     FixedHeightDelegate(int height, QObject* parent)
         : QStyledItemDelegate(parent), height_(height) {}
+    void setHeight(int height) { height_ = height; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(height_);
@@ -26,6 +27,11 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new FixedHeightDelegate(16, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileListBox::SetItemHeight(int height) {
+    static_cast<FixedHeightDelegate*>(itemDelegate())->setHeight(height);
+    doItemsLayout();
 }
 
 void FileListBox::SetMask(const std::string& mask) {

@@ -15,6 +15,9 @@ class FileListBox : public QListWidget {
 public:
     explicit FileListBox(QWidget* parent = nullptr);
 
+    // Rows are this many pixels high (16 unless set).
+    void SetItemHeight(int height);
+
     void SetMask(const std::string& mask);
     const std::string& Mask() const;
     // The folder of the last flat listing, with a trailing separator.
