@@ -119,7 +119,9 @@ TEST_F(SongLookup, NoRecordOrFailedRequestChangesNothing) {
         EXPECT_FALSE(Web(c.number)) << c.name;
         ExpectFieldsUnchanged();
         EXPECT_EQ(replyText, "earlier reply") << c.name;
-        if (c.failed) EXPECT_EQ(buffer, "") << c.name;
+        if (c.failed) {
+            EXPECT_EQ(buffer, "") << c.name;
+        }
     }
     service.SetHang(false);
     EXPECT_EQ(ReadRows(path, "select * from songdata").size(), 1u);

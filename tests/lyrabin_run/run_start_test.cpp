@@ -87,7 +87,7 @@ TEST_F(RunStart, StartNumberIsTheLargestIntegerBhPlusOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.values));
         std::filesystem::remove(target);
-        CreateTargetDatabase(target, {.integerBh = c.integerColumn});
+        CreateTargetDatabase(target, {.integerBh = c.integerColumn, .omit = {}});
         for (const auto& v : c.values) Exec(target, "insert into song (bh) values (?)", {v});
         // Each run closes the database, so the file can be made anew between runs.
         Run();
