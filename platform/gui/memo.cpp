@@ -1,5 +1,6 @@
 #include "platform/gui/memo.h"
 
+#include <QMetaObject>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,23 +16,52 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void Memo::Clear() { clear(); }
+void Memo::Clear() {
+    pending_.clear();
+    clear();
+}
 
 void Memo::Add(const std::string& line) {
+    pending_ += QString::fromStdString(line);
+    pending_ += QChar('\n');
+    if (!flushPosted_) {
+        flushPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                flushPosted_ = false;
+                Flush();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Memo::Flush() {
+    if (pending_.isEmpty()) return;
+    QString text;
+    text.swap(pending_);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    QString text = QString::fromStdString(line);
     if (!document()->isEmpty() && cursor.block().length() > 1) text.prepend(QChar('\n'));
-    cursor.insertText(text + QChar('\n'));
+    cursor.insertText(text);
+}
+
+bool Memo::event(QEvent* e) {
+    // Typing, painting or anything else sees the lines added so far.
+    if (!pending_.isEmpty()) Flush();
+    return QPlainTextEdit::event(e);
 }
 
 void Memo::SetLines(const std::vector<std::string>& lines) {
+    pending_.clear();
     QString text;
     for (const auto& line : lines) text += QString::fromStdString(line) + QChar('\n');
     setPlainText(text);
 }
 
+// Reading the lines puts the waiting ones into the document first.
 std::vector<std::string> Memo::Lines() const {
+    const_cast<Memo*>(this)->Flush();
     std::vector<std::string> lines;
     const QTextDocument* doc = document();
     if (doc->isEmpty()) return lines;
@@ -46,6 +76,7 @@ std::vector<std::string> Memo::Lines() const {
 }
 
 int Memo::Count() const {
+    const_cast<Memo*>(this)->Flush();
     const QTextDocument* doc = document();
     if (doc->isEmpty()) return 0;
     return doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);

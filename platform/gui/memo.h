@@ -2,6 +2,7 @@
 // A memo control: its logical lines (one per paragraph, whatever the width),
 // saved to and loaded from code page 936 files with CR LF after every line.
 #include <QPlainTextEdit>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace gui {
 
 class Memo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit Memo(QWidget* parent = nullptr);
 
     void Clear();
@@ -22,6 +23,18 @@ public:
     void SaveToFile(const std::string& path) const;
     // Raises platform::FileOpenError when the file cannot be read.
     void LoadFromFile(const std::string& path);
+
+  protected:
+    bool event(QEvent* e) override;
+
+  private:
+    // Added lines wait here and go into the document together, before the
+    // next event is processed or the lines are read; a line at a time costs
+    // the document an edit each.
+    void Flush();
+
+    QString pending_;  // each line followed by a break
+    bool flushPosted_ = false;
 };
 
 }  // namespace gui

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <functional>
+
 #include "gui_support/qt_app.h"
 #include "platform/errors.h"
 #include "support/temp_dir.h"
@@ -35,6 +38,38 @@ TEST_F(MemoTest, TypedTextWithoutFinalBreakCountsItsLastLine) {
     EXPECT_EQ(memo.Lines(), (Lines{"a", "b"}));
     memo.Add("c");
     EXPECT_EQ(memo.Lines(), (Lines{"a", "b", "c"}));
+}
+
+// The shown text catches up whenever events are processed, as during a run.
+TEST_F(MemoTest, AddedLinesReachTheShownTextWhenEventsRun) {
+    memo.setPlainText("typed");
+    memo.Add("one");
+    memo.Add("二");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo.toPlainText().toStdString(), "typed\none\n二\n");
+
+    struct Case {
+        const char* name;
+        std::function<void()> after;
+        const char* shown;
+    } cases[] = {
+        {"cleared", [&] { memo.Clear(); }, ""},
+        {"lines set", [&] { memo.SetLines({"set"}); }, "set\n"},
+        {"read", [&] { EXPECT_EQ(memo.Count(), 4); }, "typed\none\n二\nwaiting\n"},
+    };
+    for (const auto& c : cases) {
+        memo.setPlainText("typed\none\n二\n");
+        memo.Add("waiting");
+        c.after();
+        EXPECT_EQ(memo.toPlainText().toStdString(), c.shown) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(memo.toPlainText().toStdString(), c.shown) << c.name;
+    }
+
+    auto* gone = new gui::Memo;
+    gone->Add("never shown");
+    delete gone;
+    QCoreApplication::processEvents();
 }
 
 TEST_F(MemoTest, LongLinesStayWholeWhateverTheWidth) {
