@@ -8,20 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 #include <variant>
 
 namespace platform {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -99,24 +91,37 @@ std::string SongDatabaseConnectionString(const std::string& path) {
 }
 
 struct Query::Impl {
+    using Value = std::variant<std::string, int64_t>;
+
+    // A statement kept by its SQL text and reset for the next use, as the run
+    // repeats the same lookup and insert for every file; with what is known
+    // of its result, worked out again only when SQLite prepared it anew.
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        int prepared = -1;  // the statement's count of automatic new preparations
+        std::vector<std::string> columns;
+        std::unordered_map<std::string, int> index;  // lower-cased name, first column
+        std::optional<std::string> appendTable;
+        std::vector<int> insertColumns;  // the last insert built for this result
+        std::string insertSql;
+    };
+
     std::string connectionString;
     std::string path;
     sqlite3* db = nullptr;
 
-    // Statements kept by SQL text and reset for the next use, as the run
-    // repeats the same lookup and insert for every file.
-    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    std::unordered_map<std::string, Kept> statements;
     static constexpr size_t kMaxStatements = 32;
 
     std::string sql;
     std::vector<std::string> params;
-    sqlite3_stmt* stmt = nullptr;  // the open result, one of the kept statements
+    sqlite3_stmt* stmt = nullptr;  // the open result
+    Kept* result = nullptr;        // its kept statement
     bool eof = true;
-    std::vector<std::string> columns;
 
     bool appending = false;
-    using Value = std::variant<std::string, int64_t>;
-    std::vector<std::pair<std::string, Value>> pending;  // fields set on the new row
+    std::vector<std::pair<int, Value>> pending;  // fields set on the new row, by column
+    std::vector<int> pendingSlot;                // per column: its place in pending, or -1
 
     ~Impl() {
         CloseResult();
@@ -126,8 +131,8 @@ struct Query::Impl {
     void CloseResult() {
         if (stmt) sqlite3_reset(stmt);
         stmt = nullptr;
+        result = nullptr;
         eof = true;
-        columns.clear();
         appending = false;
         pending.clear();
     }
@@ -135,7 +140,7 @@ struct Query::Impl {
     // A connection with statements left is only closed with the last of
     // them, so all go first and the file is let go of.
     void FinalizeStatements() {
-        for (auto& [text, s] : statements) sqlite3_finalize(s);
+        for (auto& [text, kept] : statements) sqlite3_finalize(kept.stmt);
         statements.clear();
     }
 
@@ -179,35 +184,40 @@ struct Query::Impl {
         }
     }
 
-    // A kept statement for the text, reset and with the values bound; the
-    // caller resets it again when done.
-    sqlite3_stmt* Prepare(const std::string& text, const std::vector<std::string>& values) {
-        sqlite3_stmt* s = nullptr;
+    // The kept statement for the text, reset; the caller binds its values and
+    // resets it again when done.
+    Kept& Prepare(const std::string& text) {
         if (auto it = statements.find(text); it != statements.end()) {
-            s = it->second;
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        } else {
-            if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
-                SQLITE_OK)
-                Fail(text);
-            if (!s) throw DatabaseError("The query has no SQL text (" + path + ")");
-            if (statements.size() >= kMaxStatements) Forget();
-            statements.emplace(text, s);
+            sqlite3_reset(it->second.stmt);
+            return it->second;
         }
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s, nullptr) !=
+            SQLITE_OK)
+            Fail(text);
+        if (!s) throw DatabaseError("The query has no SQL text (" + path + ")");
+        if (statements.size() >= kMaxStatements) Forget();
+        Kept& kept = statements[text];
+        kept.stmt = s;
+        return kept;
+    }
+
+    // Parameters beyond the values are null, as in a statement prepared afresh.
+    static void BindTexts(sqlite3_stmt* s, const std::vector<std::string>& values) {
+        if (sqlite3_bind_parameter_count(s) > static_cast<int>(values.size()))
+            sqlite3_clear_bindings(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_text(s, static_cast<int>(i + 1), values[i].data(),
                               static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
-        return s;
     }
 
     // Makes room among the kept statements; the open result stays.
     void Forget() {
         for (auto it = statements.begin(); it != statements.end();) {
-            if (it->second == stmt) {
+            if (it->second.stmt == stmt) {
                 ++it;
             } else {
-                sqlite3_finalize(it->second);
+                sqlite3_finalize(it->second.stmt);
                 it = statements.erase(it);
             }
         }
@@ -225,15 +235,29 @@ struct Query::Impl {
         }
     }
 
+    // A statement is prepared again at its step when the schema changed, so
+    // this comes after the step.
     void ReadColumns() {
-        columns.clear();
-        int n = sqlite3_column_count(stmt);
-        for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
+        Kept& k = *result;
+        int prepared = sqlite3_stmt_status(k.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (prepared == k.prepared) return;
+        k.prepared = prepared;
+        k.columns.clear();
+        k.index.clear();
+        k.insertColumns.clear();
+        k.insertSql.clear();
+        int n = sqlite3_column_count(k.stmt);
+        for (int i = 0; i < n; ++i) {
+            k.columns.emplace_back(sqlite3_column_name(k.stmt, i));
+            k.index.emplace(Lower(k.columns.back()), i);
+        }
     }
 
     int Column(const std::string& name) const {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (SameName(columns[i], name)) return static_cast<int>(i);
+        if (result) {
+            auto it = result->index.find(Lower(name));
+            if (it != result->index.end()) return it->second;
+        }
         throw DatabaseError("Field '" + name + "' not found");
     }
 
@@ -244,15 +268,45 @@ struct Query::Impl {
         return i;
     }
 
+    const std::string& AppendTableOfResult() {
+        if (!result->appendTable) result->appendTable = AppendTable(sql);
+        return *result->appendTable;
+    }
+
     void SetPending(const std::string& name, Value v) {
         if (!appending) throw DatabaseError("Dataset not in edit or insert mode");
-        std::string column = columns[Column(name)];
-        for (auto& [n, value] : pending)
-            if (n == column) {
-                value = std::move(v);
-                return;
-            }
+        int column = Column(name);
+        int& slot = pendingSlot[static_cast<size_t>(column)];
+        if (slot >= 0) {
+            pending[static_cast<size_t>(slot)].second = std::move(v);
+            return;
+        }
+        slot = static_cast<int>(pending.size());
         pending.emplace_back(column, std::move(v));
+    }
+
+    // The insert for the fields set, built once for each set of fields in turn.
+    const std::string& InsertSql(const std::string& table) {
+        Kept& k = *result;
+        bool same = !k.insertSql.empty() && k.insertColumns.size() == pending.size();
+        for (size_t i = 0; same && i < pending.size(); ++i)
+            same = k.insertColumns[i] == pending[i].first;
+        if (same) return k.insertSql;
+        k.insertColumns.clear();
+        std::string sql = "INSERT INTO " + QuoteName(table);
+        if (pending.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string names, marks;
+            for (const auto& [column, value] : pending) {
+                k.insertColumns.push_back(column);
+                names += (names.empty() ? "" : ", ") + QuoteName(k.columns[column]);
+                marks += marks.empty() ? "?" : ", ?";
+            }
+            sql += " (" + names + ") VALUES (" + marks + ")";
+        }
+        k.insertSql = std::move(sql);
+        return k.insertSql;
     }
 };
 
@@ -277,9 +331,10 @@ void Query::SetSql(const std::string& sql, std::vector<std::string> textParams) 
 void Query::Open() {
     impl_->CloseResult();
     impl_->OpenDatabase();
-    impl_->stmt = impl_->Prepare(impl_->sql, impl_->params);
-    // A kept statement is prepared again at its step when the schema changed,
-    // so the columns are read after it.
+    Impl::Kept& kept = impl_->Prepare(impl_->sql);
+    Impl::BindTexts(kept.stmt, impl_->params);
+    impl_->stmt = kept.stmt;
+    impl_->result = &kept;
     try {
         impl_->Step();
     } catch (...) {
@@ -334,10 +389,11 @@ int64_t Query::FieldAsInteger(const std::string& name) const {
 
 void Query::Append() {
     if (!impl_->stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
-    if (AppendTable(impl_->sql).empty())
+    if (impl_->AppendTableOfResult().empty())
         throw DatabaseError("Cannot append to the result of: " + impl_->sql);
     impl_->appending = true;
     impl_->pending.clear();
+    impl_->pendingSlot.assign(impl_->result->columns.size(), -1);
 }
 
 void Query::SetFieldText(const std::string& name, const std::string& value) {
@@ -350,21 +406,10 @@ void Query::SetFieldInteger(const std::string& name, int64_t value) {
 
 void Query::Post() {
     if (!impl_->appending) throw DatabaseError("Dataset not in edit or insert mode");
-    std::string table = AppendTable(impl_->sql);
-    std::string sql = "INSERT INTO " + QuoteName(table);
-    if (impl_->pending.empty()) {
-        sql += " DEFAULT VALUES";
-    } else {
-        std::string names, marks;
-        for (const auto& [name, value] : impl_->pending) {
-            names += (names.empty() ? "" : ", ") + QuoteName(name);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        sql += " (" + names + ") VALUES (" + marks + ")";
-    }
-    sqlite3_stmt* s = impl_->Prepare(sql, {});
+    const std::string table = impl_->AppendTableOfResult();
+    sqlite3_stmt* s = impl_->Prepare(impl_->InsertSql(table)).stmt;
     int index = 1;
-    for (const auto& [name, value] : impl_->pending) {
+    for (const auto& [column, value] : impl_->pending) {
         if (const auto* text = std::get_if<std::string>(&value))
             sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()),
                               SQLITE_TRANSIENT);
@@ -383,7 +428,8 @@ void Query::Post() {
 int64_t Query::Execute(const std::string& sql, const std::vector<std::string>& textParams) {
     impl_->CloseResult();
     impl_->OpenDatabase();
-    sqlite3_stmt* s = impl_->Prepare(sql, textParams);
+    sqlite3_stmt* s = impl_->Prepare(sql).stmt;
+    Impl::BindTexts(s, textParams);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }

@@ -64,6 +64,19 @@ TEST_F(QueryReuse, ResultReadsColumnsAddedMeanwhile) {
     EXPECT_EQ(q.FieldAsText("xg"), "new");
 }
 
+TEST_F(QueryReuse, FieldNamesIgnoreCaseAndTheFirstOfTwoCounts) {
+    for (int round = 0; round < 2; ++round) {
+        q.SetSql("select bh, gm as BH, rs, rs + 1 as Next from song where bh=?", {"8"});
+        q.Open();
+        struct Case {
+            const char* name;
+            const char* value;
+        } cases[] = {{"bh", "8"}, {"Bh", "8"}, {"RS", "4"}, {"next", "5"}, {"NEXT", "5"}};
+        for (const auto& c : cases) EXPECT_EQ(q.FieldAsText(c.name), c.value) << c.name;
+        EXPECT_THROW(q.FieldAsText("gm"), DatabaseError);
+    }
+}
+
 TEST_F(QueryReuse, InsertRefusedOnceGoesInWithTheNextValues) {
     testing_support::Exec(path, "CREATE UNIQUE INDEX song_bh ON song (bh)");
     q.SetSql("select * from song");
