@@ -67,6 +67,16 @@ std::string AppendTable(const std::string& sql) {
     return {};
 }
 
+// Whether name lower-cased is lowered.
+bool SameLowered(const std::string& name, const std::string& lowered) {
+    if (name.size() != lowered.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) !=
+            static_cast<unsigned char>(lowered[i]))
+            return false;
+    return true;
+}
+
 std::string QuoteName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
@@ -100,6 +110,8 @@ struct Query::Impl {
         sqlite3_stmt* stmt = nullptr;
         int prepared = -1;  // the statement's count of automatic new preparations
         std::vector<std::string> columns;
+        std::vector<std::string> lower;              // each column's name lower-cased
+        std::vector<int> first;                      // each column's first namesake
         std::unordered_map<std::string, int> index;  // lower-cased name, first column
         std::optional<std::string> appendTable;
         std::vector<int> insertColumns;  // the last insert built for this result
@@ -117,6 +129,7 @@ struct Query::Impl {
     std::vector<std::string> params;
     sqlite3_stmt* stmt = nullptr;  // the open result
     Kept* result = nullptr;        // its kept statement
+    mutable size_t hint = 0;       // the column to try first
     bool eof = true;
 
     bool appending = false;
@@ -243,20 +256,30 @@ struct Query::Impl {
         if (prepared == k.prepared) return;
         k.prepared = prepared;
         k.columns.clear();
+        k.lower.clear();
+        k.first.clear();
         k.index.clear();
         k.insertColumns.clear();
         k.insertSql.clear();
         int n = sqlite3_column_count(k.stmt);
         for (int i = 0; i < n; ++i) {
             k.columns.emplace_back(sqlite3_column_name(k.stmt, i));
-            k.index.emplace(Lower(k.columns.back()), i);
+            k.lower.push_back(Lower(k.columns.back()));
+            k.first.push_back(k.index.emplace(k.lower.back(), i).first->second);
         }
     }
 
+    // Fields are mostly asked for in column order, so the column after the
+    // last one found is tried first.
     int Column(const std::string& name) const {
         if (result) {
-            auto it = result->index.find(Lower(name));
-            if (it != result->index.end()) return it->second;
+            const Kept& k = *result;
+            if (hint < k.lower.size() && SameLowered(name, k.lower[hint])) return k.first[hint++];
+            auto it = k.index.find(Lower(name));
+            if (it != k.index.end()) {
+                hint = static_cast<size_t>(it->second) + 1;
+                return it->second;
+            }
         }
         throw DatabaseError("Field '" + name + "' not found");
     }
