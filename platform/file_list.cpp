@@ -134,9 +134,15 @@ std::vector<std::string> FileList::Read(const std::string& folder, const std::st
         std::string name = e->d_name;
         // Hidden files are not listed; on this platform that is a leading ".".
         if (name.empty() || name[0] == '.') continue;
-        struct stat st {};
-        if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (MatchesMask(name, mask)) names.push_back(name);
+        if (!MatchesMask(name, mask)) continue;
+        // The entry's own type answers without a stat, but for a link (whose
+        // target counts) and a file system that does not tell.
+        if (e->d_type != DT_REG) {
+            struct stat st {};
+            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+            if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        names.push_back(name);
     }
     ::closedir(dir);
     std::stable_sort(names.begin(), names.end(), LessIgnoringCase);

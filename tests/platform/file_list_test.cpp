@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "common/media_mask.h"
 #include "platform/errors.h"
@@ -49,7 +50,7 @@ TEST(Wildcard, MaskTakesEachPatternAndAnEmptyOneMatchesNothing) {
 }
 
 class FileListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(::chdir(start.path().c_str()), 0);
         for (const char* name : {"a.mpg", "B.MP3", "c.txt", ".hidden.mpg", "a.mp", "Z.dat"})
@@ -72,6 +73,14 @@ TEST_F(FileListTest, ListsNormalMatchingFilesSortedIgnoringCase) {
     EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "Z.dat"}));
     EXPECT_EQ(list.Directory(), songs.path());
     EXPECT_EQ(Cwd(), songs.path());
+}
+
+TEST_F(FileListTest, LinksCountAsWhatTheyLeadTo) {
+    std::filesystem::create_symlink(songs.file("a.mpg"), songs.file("to-file.mpg"));
+    std::filesystem::create_symlink(songs.file("sub.mpg"), songs.file("to-folder.mpg"));
+    std::filesystem::create_symlink(songs.file("gone.mpg"), songs.file("dangling.mpg"));
+    list.ApplyFilePath(Folder());
+    EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "to-file.mpg", "Z.dat"}));
 }
 
 TEST_F(FileListTest, FolderWithOrWithoutTrailingSeparatorListsTheSame) {
