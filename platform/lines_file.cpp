@@ -34,9 +34,11 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
     }
     FilePtr f(std::fopen(path.c_str(), "wb"));
     if (!f) throw FileCreateError(CreateMessage(path, errno));
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw FileCreateError(CreateMessage(path, errno ? errno : EIO));
-    if (std::fflush(f.get()) != 0) throw FileCreateError(CreateMessage(path, errno));
+    // The file exists now; what fails from here on is the writing.
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    ok = std::fflush(f.get()) == 0 && ok;
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok) throw Error("Stream write error");
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Writes every line followed by CR LF; no lines give an empty file. Raises
+// Writes every line followed by CR LF; no lines give an empty file. A write
+// that fails once the file is created raises Error "Stream write error". Raises
 // FileCreateError "Cannot create file "<path>". <reason>" on failure.
 void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 

@@ -19,7 +19,8 @@ class Memo : public QPlainTextEdit {
     std::vector<std::string> Lines() const;
     int Count() const;
 
-    // Raises platform::FileCreateError when the file cannot be created.
+    // Raises platform::FileCreateError when the file cannot be created, and
+    // platform::Error "Stream write error" when writing into it fails.
     void SaveToFile(const std::string& path) const;
     // Raises platform::FileOpenError when the file cannot be read.
     void LoadFromFile(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/errors.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +68,19 @@ TEST(LinesFileErrors, CreateFailureNamesTheFile) {
     } catch (const platform::FileCreateError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + path + "\". ", 0), 0u)
             << e.what();
+    }
+}
+
+// A file that opens but takes no bytes: the device that is always full.
+TEST(LinesFileErrors, WriteFailureIsAStreamWriteError) {
+    ASSERT_TRUE(std::ifstream("/dev/full").good()) << "needs /dev/full";
+    try {
+        platform::SaveLines("/dev/full", {"a"});
+        FAIL() << "no error";
+    } catch (const platform::FileCreateError& e) {
+        FAIL() << "reported as a create failure: " << e.what();
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "Stream write error");
     }
 }
 
