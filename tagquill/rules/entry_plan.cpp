@@ -1,5 +1,6 @@
 #include "tagquill/rules/entry_plan.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/paths.h"
@@ -22,6 +23,19 @@ bool ClimbsOut(const std::string& relative) {
     for (const auto& part : fs::path(relative))
         if (part == "..") return true;
     return false;
+}
+
+// A link in the listed folder may point anywhere; only a file whose real
+// place lies below the folder's real place may be written. A file that does
+// not resolve is not written either way.
+bool LiesWithin(const std::string& file, const std::string& folder) {
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) return true;
+    fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return r == root.end() && f != real.end();
 }
 
 }  // namespace
@@ -50,10 +64,12 @@ EntryPlan PlanEntry(const std::string& entry, const RunMode& mode) {
         std::string below = entry.substr(root.prefix.size());
         if (below.empty() || ClimbsOut(below)) return plan;
         plan.file = root.absolute + below;
+        if (!LiesWithin(plan.file, root.absolute)) plan.file.clear();
     } else {
         if (fullPath || mode.flatFolder.empty()) return plan;
         if (!SameFolder(mode.flatFolder, mode.listedFolder)) return plan;
         plan.file = platform::IncludeTrailingPathDelimiter(mode.flatFolder) + entry;
+        if (!LiesWithin(plan.file, mode.flatFolder)) plan.file.clear();
     }
     return plan;
 }

@@ -112,5 +112,24 @@ TEST(WriterEntryPlan, RelativeSearchRootStaysWhereItWasSearched) {
     EXPECT_EQ(PlanEntry("songs/sub/1.mpg", sub).file, dir.path() + "songs/sub/1.mpg");
 }
 
+// Links in the listed folder that lead out of it are never written through.
+TEST(WriterEntryPlan, LinksLeadingOutOfTheFolderNameNoFile) {
+    TempDir dir;
+    std::string songs = dir.mkdir("songs");
+    dir.write("outside/9.mpg", "x");
+    dir.write("songs/7.mpg", "x");
+    std::filesystem::create_symlink(dir.file("outside/9.mpg"), dir.file("songs/9.mpg"));
+    std::filesystem::create_symlink(dir.file("outside"), dir.file("songs/linked"));
+    std::filesystem::create_symlink(dir.file("songs/7.mpg"), dir.file("songs/8.mpg"));
+
+    RunMode flat{false, songs, songs + "/", {}};
+    EXPECT_EQ(PlanEntry("9.mpg", flat).file, "") << "file link leading out";
+    EXPECT_EQ(PlanEntry("8.mpg", flat).file, songs + "/8.mpg") << "link to a file inside";
+
+    RunMode sub{true, "", "", MakeSearchRoot(songs)};
+    EXPECT_EQ(PlanEntry(songs + "/linked/9.mpg", sub).file, "") << "folder link leading out";
+    EXPECT_EQ(PlanEntry(songs + "/7.mpg", sub).file, songs + "/7.mpg");
+}
+
 }  // namespace
 }  // namespace tagquill
