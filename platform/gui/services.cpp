@@ -1,8 +1,8 @@
 #include "platform/gui/services.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
-#include <cstdlib>
 
 #include "platform/gui/qt_dialogs.h"
 #include "platform/network_state.h"
@@ -21,8 +21,8 @@ Services RealServices() {
     s.isOnline = [] { return platform::IsMachineOnline(); };
     s.now = [] { return std::chrono::system_clock::now(); };
     s.programFolder = platform::ProgramFolder();
-    const char* home = std::getenv("HOME");
-    s.writerLogPath = std::string(home && *home ? home : ".") + "/qvo.txt";
+    // Never "./": the current folder moves with every flat listing.
+    s.writerLogPath = platform::IncludeTrailingPathDelimiter(QDir::homePath().toStdString()) + "qvo.txt";
     return s;
 }
 
