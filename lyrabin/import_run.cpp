@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/run_entry.h"
 #include "platform/files.h"
+#include "platform/lines_file.h"
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
 #include "platform/gui/memo.h"
@@ -229,13 +232,24 @@ void ImportRun::AppendRow(const std::string& extension) {
     f_.AppendSongRow(extension, rowFolder_);
 }
 
+// Each log is tried even when one before it fails: rollback files left from
+// the run before would make the undo reverse that run instead of this one.
 void ImportRun::SaveLogs() {
     f_.MemoHis->SetLines(renameLines_);
     f_.MemoDB->SetLines(rowLines_);
     const std::string& folder = f_.services().programFolder;
-    f_.Memo1->SaveToFile(folder + "opdetail.txt");
-    f_.MemoHis->SaveToFile(folder + "rollback_ren.txt");
-    f_.MemoDB->SaveToFile(folder + "rollback_db.txt");
+    std::exception_ptr first;
+    auto save = [&first](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    save([&] { f_.Memo1->SaveToFile(folder + "opdetail.txt"); });
+    save([&] { platform::SaveLines(folder + "rollback_ren.txt", renameLines_); });
+    save([&] { platform::SaveLines(folder + "rollback_db.txt", rowLines_); });
+    if (first) std::rethrow_exception(first);
 }
 
 // A run that fails midway: a file renamed for a row that did not come is

@@ -1,5 +1,7 @@
 // A run that fails midway: what stands is logged, a file whose row failed is
 // moved back, and a run that changed nothing leaves the earlier logs.
+#include <filesystem>
+
 #include "lyrabin_run/run_fixture.h"
 #include "platform/files.h"
 
@@ -52,6 +54,23 @@ TEST_F(RunFailure, FileHeldOpenMidwayLogsWhatWasDoneAndCanBeUndone) {
     EXPECT_EQ(files.count("a.mpg") + files.count("b.mpg") + files.count("c.mpg"), 3u);
     EXPECT_EQ(files.size(), 3u);
     EXPECT_EQ(Column("bh"), std::vector<std::string>{"1234"});
+}
+
+// A log that cannot be written keeps nobody from writing the rollback files:
+// the undo must find this run's lines, not the run's before it.
+TEST_F(RunFailure, RunLogBlockedStillWritesTheRollbackFiles) {
+    CreateTargetDatabase(target);
+    Exec(target, "insert into song (bh) values ('1234')");
+    Stamp("a.mpg", 7);
+    Known(7);
+    EarlierLogs();
+    std::filesystem::remove(program.file("opdetail.txt"));
+    program.mkdir("opdetail.txt");  // a folder where the log should be
+    StartOn(folder);
+    Run();
+    ExpectOneErrorStartingWith("Cannot create file \"" + program.file("opdetail.txt") + "\".");
+    EXPECT_EQ(Log("rollback_ren.txt"), LogBytes({In("1235.mpg") + " --> " + In("a.mpg")}));
+    EXPECT_EQ(Log("rollback_db.txt"), "delete from song where bh=\"1235\"\r\n");
 }
 
 TEST_F(RunFailure, FailureBeforeAnyChangeKeepsTheEarlierLogs) {
