@@ -37,10 +37,11 @@ void TForm1::FormCreate() {
     lbl2->adjustSize();
 
     // The folder used last is listed flat, as stored; no count is shown yet.
+    // A folder that exists but cannot be listed is reported, and the start-up
+    // goes on: the steps after it are what makes the window usable.
     if (!lastPath.empty() && platform::DirectoryExists(lastPath)) {
         E1->setText(QString::fromStdString(lastPath));
-        FileListBox1->ApplyFilePath(lastPath);
-        FileListBox1->show();
+        if (Guarded([&] { FileListBox1->ApplyFilePath(lastPath); })) FileListBox1->show();
     }
 
     if (LocalDataPath.empty()) LocalDataPath = services_.programFolder + "data.mdb";
