@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <variant>
@@ -100,6 +103,38 @@ std::string SongDatabaseConnectionString(const std::string& path) {
            "\";Persist Security Info=False";
 }
 
+namespace {
+
+// One connection per database file, shared by every query on it: the import
+// run holds the target's write transaction open while the lookup may add a
+// cache row, and two connections to one file would lock each other out.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+std::mutex connectionsMutex;
+std::map<std::string, std::weak_ptr<Connection>> connections;
+
+std::shared_ptr<Connection> SharedConnection(const std::string& key) {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    auto it = connections.find(key);
+    if (it != connections.end())
+        if (auto c = it->second.lock()) return c;
+    return nullptr;
+}
+
+void RememberConnection(const std::string& key, const std::shared_ptr<Connection>& c) {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    for (auto it = connections.begin(); it != connections.end();)
+        it = it->second.expired() ? connections.erase(it) : std::next(it);
+    connections[key] = c;
+}
+
+}  // namespace
+
 struct Query::Impl {
     using Value = std::variant<std::string, int64_t>;
 
@@ -120,7 +155,8 @@ struct Query::Impl {
 
     std::string connectionString;
     std::string path;
-    sqlite3* db = nullptr;
+    std::shared_ptr<Connection> connection;
+    sqlite3* db = nullptr;  // the connection's handle
 
     std::unordered_map<std::string, Kept> statements;
     static constexpr size_t kMaxStatements = 32;
@@ -160,7 +196,7 @@ struct Query::Impl {
     void CloseDatabase() {
         CloseResult();
         FinalizeStatements();
-        if (db) sqlite3_close_v2(db);
+        connection.reset();
         db = nullptr;
     }
 
@@ -179,22 +215,30 @@ struct Query::Impl {
             throw DatabaseError("'" + path +
                                 "' is a Microsoft Access database; only SQLite databases can be "
                                 "opened.");
-        sqlite3* handle = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        std::string key = std::filesystem::canonical(path, ec).string();
+        if (ec) key = path;
+        if (auto shared = SharedConnection(key)) {
+            connection = shared;
+            db = shared->db;
+            return;
+        }
+        auto fresh = std::make_shared<Connection>();
+        int rc = sqlite3_open_v2(path.c_str(), &fresh->db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK) {
-            std::string msg = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-            sqlite3_close_v2(handle);
+            std::string msg = fresh->db ? sqlite3_errmsg(fresh->db) : sqlite3_errstr(rc);
             throw DatabaseError("Cannot open database '" + path + "': " + msg);
         }
-        db = handle;
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(fresh->db, 5000);
         // SQLite reads the header only now; a file of another kind fails here.
-        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(fresh->db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            std::string msg = rc == SQLITE_NOTADB ? "not an SQLite database" : sqlite3_errmsg(db);
-            CloseDatabase();
+            std::string msg =
+                rc == SQLITE_NOTADB ? "not an SQLite database" : sqlite3_errmsg(fresh->db);
             throw DatabaseError("Cannot open database '" + path + "': " + msg);
         }
+        RememberConnection(key, fresh);
+        connection = fresh;
+        db = fresh->db;
     }
 
     // The kept statement for the text, reset; the caller binds its values and

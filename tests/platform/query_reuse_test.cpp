@@ -142,4 +142,36 @@ TEST_F(QueryReuse, ClosedConnectionHoldsNoFile) {
     EXPECT_FALSE(HeldOpen(path));
 }
 
+// The import run holds the target's transaction and append cursor open while
+// the lookup adds a cache row; with both databases one file, the two queries
+// must not lock each other out.
+TEST_F(QueryReuse, TwoQueriesOnOneFileDoNotLockEachOtherOut) {
+    testing_support::Exec(path, "CREATE TABLE songdata (fno TEXT)");
+    Query other;
+    other.SetConnectionString(SongDatabaseConnectionString(path));
+    q.Execute("begin");
+    q.SetSql("select * from  song");
+    q.Open();
+    q.Append();
+    q.SetFieldText("bh", "9");
+    q.Post();
+    other.SetSql("select * from songdata where fno=?", {"9"});
+    other.Open();
+    ASSERT_TRUE(other.Eof());
+    other.Append();
+    other.SetFieldText("fno", "9");
+    EXPECT_NO_THROW(other.Post());
+    q.Execute("commit");
+    q.Close();
+    other.Close();
+    EXPECT_EQ(ReadRows(path, "select bh from song").size(), 3u);
+    EXPECT_EQ(ReadRows(path, "select fno from songdata").size(), 1u);
+
+    // Either may still be closed alone; the other goes on.
+    q.SetConnectionString("");
+    other.SetSql("select * from song where bh=?", {"9"});
+    other.Open();
+    EXPECT_FALSE(other.Eof());
+}
+
 }  // namespace
