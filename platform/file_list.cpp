@@ -176,7 +176,8 @@ void FileList::ApplyFilePath(const std::string& path) {
     std::string select;
     std::vector<std::string> entries;
     if (lastPart.empty()) {
-        entries = Read(folder, mask);
+        // The folder it already shows is not read again; that is the re-read's job.
+        entries = folder == folder_ ? entries_ : Read(folder, mask);
     } else if (lastPart.find_first_of("*?") != std::string::npos) {
         mask = lastPart;
         entries = Read(folder, mask);

@@ -23,9 +23,9 @@ void TForm1::BB1Click() {
             ListWithSubFolders();
         } else {
             E1->setText(QString::fromStdString(folder));
-            // The list box reads a folder only when it differs from the one it
-            // holds: choosing that folder again keeps the entries, whatever they are.
-            if (!SameFolder(folder, FileListBox1->Directory())) FileListBox1->ApplyFilePath(folder);
+            // No re-read: choosing the folder the list already holds keeps its
+            // entries, whatever they are.
+            FileListBox1->ApplyFilePath(folder);
         }
     }
     ShowSongCount();

@@ -167,6 +167,17 @@ TEST_F(FileListTest, UpdateRereadsAndKeepsTheSelection) {
     EXPECT_EQ(list.FileName(), "Z.dat");
 }
 
+// The folder the list already shows is not read again by the path operation:
+// given entries stay until the re-read.
+TEST_F(FileListTest, SameFolderAgainKeepsTheEntriesUntilTheReread) {
+    list.ApplyFilePath(songs.path());
+    list.SetEntries({"/s/b.mpg"});
+    list.ApplyFilePath(songs.path());
+    EXPECT_EQ(list.Entries(), (Names{"/s/b.mpg"}));
+    list.Update();
+    EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "Z.dat"}));
+}
+
 TEST_F(FileListTest, GivenEntriesAreSortedIn) {
     list.SetEntries({"/s/b.mpg", "/s/A.mpg", "/r/z.mp3"});
     EXPECT_EQ(list.Entries(), (Names{"/r/z.mp3", "/s/A.mpg", "/s/b.mpg"}));
