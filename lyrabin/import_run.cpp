@@ -40,7 +40,6 @@ private:
     bool StartChecks();
     void FindStartNumber();
     void ProcessEntry(int index);
-    void AppendRow(const std::string& extension);
     void SaveLogs();
     void KeepWhatWasDone();
     void BeginGroup();
@@ -192,7 +191,7 @@ void ImportRun::ProcessEntry(int index) {
 
     if (outcome == FileOutcome::SongAdded) {
         fno = bh;
-        AppendRow(entry.extension);
+        f_.AppendSongRow(entry.extension, rowFolder_);
         changedSomething_ = true;
         if (unrecordedRename_) {
             renameLines_.push_back(
@@ -226,10 +225,6 @@ void ImportRun::CommitGroupWhenDue() {
     if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(100)) return;
     CommitGroup();
     BeginGroup();
-}
-
-void ImportRun::AppendRow(const std::string& extension) {
-    f_.AppendSongRow(extension, rowFolder_);
 }
 
 // Each log is tried even when one before it fails: rollback files left from
