@@ -1,5 +1,8 @@
 #include "platform/lines_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +23,16 @@ std::string CreateMessage(const std::string& path, int err) {
     return "Cannot create file \"" + path + "\". " + std::strerror(err);
 }
 
+// The rename reaches the disk only with the folder.
+void SyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
 std::string OpenMessage(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\". " + std::strerror(err);
 }
@@ -32,13 +45,42 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
         bytes += Utf8ToCp936(line);
         bytes += "\r\n";
     }
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) throw FileCreateError(CreateMessage(path, errno));
-    // The file exists now; what fails from here on is the writing.
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    ok = std::fflush(f.get()) == 0 && ok;
-    ok = std::fclose(f.release()) == 0 && ok;
-    if (!ok) throw Error("Stream write error");
+    ReplaceFileContents(path, bytes);
+}
+
+void ReplaceFileContents(const std::string& path, const std::string& bytes) {
+    // Written beside the old file and renamed over it, so a full disk or a
+    // kill leaves either the old file or the new one, never a cut one.
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    // open() rather than mkstemp(), so the new file gets the usual mode.
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw FileCreateError(CreateMessage(path, errno));
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    ok = ok && fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(temp.c_str());
+        throw Error("Stream write error");
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        unlink(temp.c_str());
+        throw FileCreateError(CreateMessage(path, err));
+    }
+    SyncFolderOf(path);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -6,10 +6,16 @@
 
 namespace platform {
 
-// Writes every line followed by CR LF; no lines give an empty file. A write
-// that fails once the file is created raises Error "Stream write error". Raises
-// FileCreateError "Cannot create file "<path>". <reason>" on failure.
+// Writes every line followed by CR LF; no lines give an empty file. The file
+// is replaced whole (see ReplaceFileContents).
 void SaveLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Writes the bytes to a new file beside path, flushes it to disk and renames
+// it over path; on any failure the old file stays as it was and no new file
+// is left. A failed write raises Error "Stream write error"; a file that cannot
+// be made or put in place raises FileCreateError "Cannot create file "<path>".
+// <reason>".
+void ReplaceFileContents(const std::string& path, const std::string& bytes);
 
 // CR LF, a lone CR and a lone LF each end a line; a final line break begins
 // no further line. Raises FileOpenError "Cannot open file "<path>". <reason>".

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/errors.h"
 #include "support/temp_dir.h"
@@ -71,17 +78,54 @@ TEST(LinesFileErrors, CreateFailureNamesTheFile) {
     }
 }
 
-// A file that opens but takes no bytes: the device that is always full.
-TEST(LinesFileErrors, WriteFailureIsAStreamWriteError) {
-    ASSERT_TRUE(std::ifstream("/dev/full").good()) << "needs /dev/full";
+// A disk that fills during the write: the file size limit of a child
+// process stands in for it. The old file must stay whole and no temporary
+// file may be left beside it.
+TEST(LinesFileErrors, FullDiskKeepsTheOldFileWhole) {
+    TempDir dir;
+    const std::string old(1600, 'x');
+    dir.write("log.txt", old);
+    const std::string path = dir.file("log.txt");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            platform::SaveLines(path, Lines(300, "0123456789"));
+        } catch (const platform::FileCreateError&) {
+            _exit(2);
+        } catch (const platform::Error& e) {
+            _exit(std::string(e.what()) == "Stream write error" ? 0 : 3);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: create error, 3: other text";
+    EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(LinesFileErrors, FolderInThePlaceOfTheFileIsACreateFailure) {
+    TempDir dir;
+    dir.mkdir("log.txt");
+    const std::string path = dir.file("log.txt");
     try {
-        platform::SaveLines("/dev/full", {"a"});
+        platform::SaveLines(path, {"a"});
         FAIL() << "no error";
     } catch (const platform::FileCreateError& e) {
-        FAIL() << "reported as a create failure: " << e.what();
-    } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + path + "\". ", 0), 0u)
+            << e.what();
     }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(LinesFileErrors, OpenFailureNamesTheFile) {
