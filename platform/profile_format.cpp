@@ -39,7 +39,8 @@ std::vector<Line> SplitLines(std::string_view bytes) {
             lines.push_back({bytes.substr(start), {}});
             break;
         }
-        size_t endLength = bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? 2 : 1;
+        size_t endLength =
+            bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? 2 : 1;
         lines.push_back({bytes.substr(start, brk - start), bytes.substr(brk, endLength)});
         start = brk + endLength;
     }

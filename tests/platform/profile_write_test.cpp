@@ -144,7 +144,8 @@ TEST(ProfileWithValue, StoresAValueUpToItsFirstCrOrLf) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProfileValue(c.after, c.section, c.key),
                   std::string(platform::StorableValue(c.value)));
-        EXPECT_EQ(ProfileValue(c.after, "Update", "upLink"), ProfileValue(c.before, "Update", "upLink"));
+        EXPECT_EQ(ProfileValue(c.after, "Update", "upLink"),
+                  ProfileValue(c.before, "Update", "upLink"));
         EXPECT_EQ(ProfileValue(c.after, "x", "k"), std::nullopt);
     }
 }

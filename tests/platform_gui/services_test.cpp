@@ -52,7 +52,8 @@ TEST(ShellOpenAddress, OpensTheAddressAsParsedOrNothing) {
         const char* opened;  // "" opens nothing
     };
     const Case cases[] = {
-        {"http://download.lyrabin.example/lyrabin.zip", "http://download.lyrabin.example/lyrabin.zip"},
+        {"http://download.lyrabin.example/lyrabin.zip",
+         "http://download.lyrabin.example/lyrabin.zip"},
         {"http://download.lyrabin.example:65535/x", "http://download.lyrabin.example:65535/x"},
         {"http://download.lyrabin.example:1", "http://download.lyrabin.example:1"},
         {"http://download.lyrabin.example/文件/a.zip?v=1.20",
