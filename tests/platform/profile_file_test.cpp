@@ -155,7 +155,10 @@ TEST_F(ProfileTest, WritableFileInAFolderThatIsNotWritable) {
         Profile missing(folder + "/other.ini");
         return RaisesUnableToWrite(missing) ? 0 : 12;
     });
-    EXPECT_EQ(code, 0) << "10: cannot change user, 11: folder writable, 12: no error";
+    // Where no other user can be taken, WriteKeepsTheFilesModeOwnerAndPlace
+    // still shows that the write goes into the file itself.
+    if (code == 10) GTEST_SKIP() << "this machine lets no test process change its user";
+    EXPECT_EQ(code, 0) << "11: folder writable, 12: no error";
     EXPECT_EQ(TempDir::read(file), "[System]\r\nLastPath=/new/and/longer\r\n");
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
 }
