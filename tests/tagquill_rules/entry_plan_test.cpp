@@ -132,6 +132,11 @@ TEST(WriterEntryPlan, LinksLeadingOutOfTheFolderNameNoFile) {
 
     RunMode sub{true, "", "", MakeSearchRoot(songs)};
     EXPECT_EQ(PlanEntry(songs + "/linked/9.mpg", sub).file, "") << "folder link leading out";
+    dir.write("songs/real/6.mpg", "x");
+    std::filesystem::create_symlink(dir.file("songs/real"), dir.file("songs/alias"));
+    EntryPlan inside = PlanEntry(songs + "/alias/6.mpg", sub);
+    EXPECT_EQ(inside.file, songs + "/alias/6.mpg") << "folder link inside";
+    EXPECT_TRUE(inside.isFile);
     EXPECT_EQ(PlanEntry(songs + "/7.mpg", sub).file, songs + "/7.mpg");
 }
 
