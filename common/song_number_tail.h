@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class ExclusiveFile;
+}
+
 namespace common {
 
 struct TailWriteResult {
@@ -13,6 +17,9 @@ struct TailWriteResult {
 // Raises platform::FileOpenError when the file cannot be opened or another
 // handle holds its lock. A number text longer than 9 characters writes nothing.
 TailWriteResult WriteSongNumberTail(const std::string& path, const std::string& numberText);
+// The same through a file the caller opened for reading and writing, so that
+// it can go on to set the file's time under the same lock.
+TailWriteResult WriteSongNumberTail(platform::ExclusiveFile& file, const std::string& numberText);
 
 // The number the file carries, 0 for none. Raises platform::FileOpenError.
 int32_t ReadSongNumberTail(const std::string& path);

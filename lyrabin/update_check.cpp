@@ -25,7 +25,9 @@ QString FromCp936(const std::string& bytes) {
     return QString::fromStdString(platform::Cp936ToUtf8(bytes));
 }
 
+// Outside text is shown as it stands, never as markup.
 void SetCaption(QLabel* label, const QString& caption) {
+    label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->adjustSize();
 }
@@ -42,12 +44,11 @@ void TForm1::CheckForUpdate() {
     if (UpdatePageUrl.empty()) UpdatePageUrl = services_.defaultUpdatePageUrl;
 
     // The page is evaluated on its own bytes; the memo shows it converted.
-    // A failed request leaves the memo's earlier text to be evaluated.
+    // A failed request leaves the memo's earlier text to be evaluated. The
+    // window's one client asks, so cookies the page sets go with later lookups.
     std::string page;
     try {
-        platform::HttpClient client;
-        client.SetTimeouts(kUpdatePageTimeoutMs, kUpdatePageTimeoutMs);
-        page = client.Get(UpdatePageUrl);
+        page = IdHTTP1->Get(UpdatePageUrl, kUpdatePageTimeoutMs, kUpdatePageTimeoutMs);
         page.resize(std::min(page.find('\0'), page.size()));  // the memo ends at a NUL
         MemoHis->setPlainText(FromCp936(page));
     } catch (const std::exception&) {
@@ -81,7 +82,8 @@ void TForm1::BitBtn2Click() {
 void TForm1::BitBtn3Click() {
     Panel1->hide();
     platform::Profile config(services_.programFolder + "config.ini");
-    config.WriteString("Update", "ShowVer", platform::Cp936ToUtf8(NewestVersion));
+    // The page's bytes as found, also a half of a double-byte character.
+    config.WriteBytes("Update", "ShowVer", NewestVersion);
     config.WriteBool("Update", "Showup", !CheckBox1->isChecked());
 }
 

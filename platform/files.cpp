@@ -56,35 +56,50 @@ FileTime GetLastWriteTime(const std::string& path) {
 void SetLastWriteTime(const std::string& path, FileTime time) {
     // Read access is enough for the owner to set times, and the lock keeps
     // the same "no sharing" as the tail operations.
-    ExclusiveFile file(path, ExclusiveFile::Mode::Read);
-    struct timespec times[2] = {};
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(time.sec);
-    times[1].tv_nsec = static_cast<long>(time.nsec);
-    if (futimens(file.fd(), times) != 0) ThrowOpenError(path, errno);
+    ExclusiveFile(path, ExclusiveFile::Mode::Read).SetLastWriteTime(time);
 }
 
 std::string FileOpenMessage(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\". " + SystemErrorText(err);
 }
 
-ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode) {
-    int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode)
+    : ExclusiveFile(path, mode, Options{}) {}
+
+ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode, const Options& options)
+    : shownPath_(options.shownPath.empty() ? path : options.shownPath) {
+    // Non-blocking: a pipe opened for reading would otherwise wait for a writer.
+    int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (options.noFollow) flags |= O_NOFOLLOW;
     fd_ = open(path.c_str(), flags);
-    if (fd_ < 0) ThrowOpenError(path, errno);
+    if (fd_ < 0) ThrowOpenError(shownPath_, errno);
     int err = 0;
     struct stat st {};
     if (fstat(fd_, &st) != 0)
         err = errno;
     else if (S_ISDIR(st.st_mode))
         err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = ENXIO;  // what the system itself says of a socket or a pipe without a writer
+    else if (mode == Mode::ReadWrite && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        err = EACCES;  // root could write it, but the operator marked it read-only
     else if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
         err = errno;
     if (err != 0) {
         close(fd_);
         fd_ = -1;
-        ThrowOpenError(path, err);
+        ThrowOpenError(shownPath_, err);
     }
+    size_ = static_cast<int64_t>(st.st_size);
+    lastWrite_ = {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void ExclusiveFile::SetLastWriteTime(FileTime time) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(time.sec);
+    times[1].tv_nsec = static_cast<long>(time.nsec);
+    if (futimens(fd_, times) != 0) ThrowOpenError(shownPath_, errno);
 }
 
 ExclusiveFile::~ExclusiveFile() {

@@ -28,19 +28,36 @@ void SetLastWriteTime(const std::string& path, FileTime time);
 // "Cannot open file "<path>". <system error text>"
 std::string FileOpenMessage(const std::string& path, int err);
 
-// An open file holding an exclusive, non-blocking advisory lock ("no sharing").
-// Raises FileOpenError while another handle holds one.
+// An open song file holding an exclusive, non-blocking advisory lock ("no
+// sharing"). Only a regular file opens: the open never waits (a pipe, a
+// socket or a device is refused after it). For writing, a file with no write
+// permission bits is read-only, also for root. Raises FileOpenError with the
+// shown path, also while another handle holds the lock.
 class ExclusiveFile {
 public:
     enum class Mode { Read, ReadWrite };
+    struct Options {
+        bool noFollow = false;  // a link as the last part is refused
+        std::string shownPath;  // the path the error names; empty: the opened one
+    };
     ExclusiveFile(const std::string& path, Mode mode);
+    ExclusiveFile(const std::string& path, Mode mode, const Options& options);
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
     int fd() const { return fd_; }
+    // As they were when the file was opened.
+    int64_t size() const { return size_; }
+    FileTime lastWriteTime() const { return lastWrite_; }
+    // Sets only the last-write time through this descriptor; raises
+    // FileOpenError when the system refuses.
+    void SetLastWriteTime(FileTime time);
 
 private:
     int fd_ = -1;
+    int64_t size_ = 0;
+    FileTime lastWrite_;
+    std::string shownPath_;
 };
 
 }  // namespace platform

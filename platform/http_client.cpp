@@ -59,6 +59,10 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 }
 
 std::string HttpClient::Get(const std::string& url) {
+    return Get(url, impl_->connectMs, impl_->totalMs);
+}
+
+std::string HttpClient::Get(const std::string& url, long connectMs, long totalMs) {
     CURL* c = impl_->curl;
     Transfer transfer;
     // Options are set anew on each request; the handle keeps its connection
@@ -73,8 +77,8 @@ std::string HttpClient::Get(const std::string& url) {
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, impl_->connectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, impl_->totalMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);

@@ -28,6 +28,9 @@ public:
 
     // The reply body's bytes.
     std::string Get(const std::string& url);
+    // The same with these time-outs for this one request; the client's own
+    // stay as they are for the next.
+    std::string Get(const std::string& url, long connectMs, long totalMs);
 
     static constexpr size_t kMaxBody = 8u * 1024 * 1024;
 

@@ -1,141 +1,103 @@
 #include "platform/profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/errors.h"
-#include "platform/paths.h"
+#include "platform/profile_format.h"
 #include "platform/text.h"
 
 namespace platform {
 namespace {
 
-// One line of the file as raw bytes; `end` is its line break ("" on a last
-// line without one). Lines we do not change are written back untouched.
-struct Line {
-    std::string body;
-    std::string end;
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-// Whole file, or nothing when it cannot be read. `missing` tells a file
-// that is not there (which a write may create) from one that cannot be read.
-std::optional<std::string> ReadAll(const std::string& path, bool* missing = nullptr) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (missing) *missing = fd < 0 && errno == ENOENT;
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
+// The whole file from its start, or nothing when a read fails.
+std::optional<std::string> ReadFrom(int fd) {
     std::string out;
     char buf[8192];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return out;
         out.append(buf, static_cast<size_t>(n));
     }
-    close(fd);
-    return out;
 }
 
-std::vector<Line> SplitLines(const std::string& bytes) {
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t lf = bytes.find('\n', start);
-        if (lf == std::string::npos) {
-            lines.push_back({bytes.substr(start), ""});
-            break;
-        }
-        size_t bodyEnd = (lf > start && bytes[lf - 1] == '\r') ? lf - 1 : lf;
-        lines.push_back(
-            {bytes.substr(start, bodyEnd - start), bytes.substr(bodyEnd, lf + 1 - bodyEnd)});
-        start = lf + 1;
+// Whole file, or nothing when it is missing, no regular file, or unreadable.
+// Non-blocking, so a pipe in the file's place cannot hold the start.
+std::optional<std::string> ReadAll(const std::string& path) {
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return ReadFrom(fd.get());
+}
+
+// Bytes at the file's start; the count written, which is short on a failure.
+size_t WriteAt(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    return lines;
+    return done;
 }
 
-// The section name when the line opens a section.
-std::optional<std::string_view> SectionName(std::string_view body) {
-    body = TrimBlanks(body);
-    if (body.empty() || body.front() != '[') return std::nullopt;
-    auto close = body.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    return TrimBlanks(body.substr(1, close - 1));
-}
-
-struct KeyLine {
-    std::string_view key;
-    std::string_view value;
-};
-
-// Key and raw value when the line gives a key its value; comments never do.
-std::optional<KeyLine> ParseKeyLine(std::string_view body) {
-    std::string_view trimmed = TrimBlanks(body);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return std::nullopt;
-    auto eq = trimmed.find('=');
-    if (eq == std::string_view::npos) return std::nullopt;
-    return KeyLine{TrimBlanks(trimmed.substr(0, eq)), trimmed.substr(eq + 1)};
-}
-
-std::string_view CleanValue(std::string_view raw) {
-    std::string_view v = TrimBlanks(raw);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-    return v;
-}
-
-// Where a section's lines lie: the header, and one past its last non-blank line.
-struct SectionSpan {
-    size_t header = 0;
-    size_t contentEnd = 0;
-};
-
-std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view name) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto s = SectionName(lines[i].body);
-        if (!s || !SameName(*s, name)) continue;
-        SectionSpan span{i, i + 1};
-        for (size_t j = i + 1; j < lines.size() && !SectionName(lines[j].body); ++j)
-            if (!TrimBlanks(lines[j].body).empty()) span.contentEnd = j + 1;
-        return span;
+// Rewrites the file in place, so that it stays the file it is (a link's
+// target, its mode, its owner, in a folder that may not be writable). At no
+// point does the file read as anything but the old or the new settings:
+// - a larger file first claims its new blocks, so a full disk fails before
+//   any byte changes;
+// - a smaller file is first overwritten with the new bytes and line feeds up
+//   to its old size (blank lines, which a reader passes over), then cut;
+// - a write that fails half-way puts the old bytes back where they stood.
+bool WriteInPlace(int fd, const std::string& old, const std::string& updated) {
+    if (updated == old) return true;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (updated.size() > old.size() &&
+        fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old.size()),
+                  static_cast<off_t>(updated.size() - old.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+#endif
+    std::string image = updated;
+    if (image.size() < old.size()) image.append(old.size() - image.size(), '\n');
+    size_t written = WriteAt(fd, image);
+    if (written < image.size()) {
+        WriteAt(fd, std::string_view(old).substr(0, written));
+        if (written > old.size()) (void)ftruncate(fd, static_cast<off_t>(old.size()));
+        return false;
     }
-    return std::nullopt;
-}
-
-std::optional<size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span,
-                              std::string_view key) {
-    for (size_t j = span.header + 1; j < span.contentEnd; ++j) {
-        auto kv = ParseKeyLine(lines[j].body);
-        if (kv && SameName(kv->key, key)) return j;
-    }
-    return std::nullopt;
+    if (updated.size() < old.size() && ftruncate(fd, static_cast<off_t>(updated.size())) != 0)
+        return false;
+    return fdatasync(fd) == 0;
 }
 
 // A decimal number, fraction and exponent allowed; its zeroness when it is one.
@@ -168,32 +130,8 @@ std::optional<bool> DecimalIsZero(std::string_view s) {
     return zero;
 }
 
-// Writes the whole file beside the old one and moves it into place, so a
-// failed write never leaves a half-written settings file behind.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    std::string tmp = SplitAtLastDelimiter(path).folder + ".config-XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    struct stat st {};
-    if (ok && stat(path.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
-    else if (ok)
-        fchmod(fd, 0644);
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+bool IsWord(std::string_view s, std::string_view word) {
+    return s.size() == word.size() && AsciiLower(s) == word;
 }
 
 }  // namespace
@@ -202,53 +140,47 @@ std::string Profile::ReadString(const std::string& section, const std::string& k
                                 const std::string& def) const {
     auto bytes = ReadAll(path_);
     if (!bytes) return def;
-    std::vector<Line> lines = SplitLines(*bytes);
-    auto span = FindSection(lines, Utf8ToCp936(section));
-    if (!span) return def;
-    auto at = FindKey(lines, *span, Utf8ToCp936(key));
-    if (!at) return def;
-    return Cp936ToUtf8(CleanValue(ParseKeyLine(lines[*at].body)->value));
+    auto value = ProfileValue(*bytes, Utf8ToCp936(section), Utf8ToCp936(key));
+    return value ? Cp936ToUtf8(*value) : def;
 }
 
 bool Profile::ReadBool(const std::string& section, const std::string& key, bool def) const {
     std::string v = ReadString(section, key, "");
     if (auto zero = DecimalIsZero(v)) return !*zero;
-    if (SameName(v, "true")) return true;
-    if (SameName(v, "false")) return false;
+    if (IsWord(v, "true")) return true;
+    if (IsWord(v, "false")) return false;
     return def;
+}
+
+void Profile::WriteBytes(const std::string& section, const std::string& key,
+                         const std::string& bytes) {
+    const std::string failure = "Unable to write to " + path_;
+    // Opening follows a link to the file it names; O_CREAT makes a missing one.
+    Descriptor fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (fd.get() < 0) throw ProfileWriteError(failure);
+    struct stat st {};
+    // A file without write permission bits is read-only, also for root.
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+        throw ProfileWriteError(failure);
+    // Two programs writing at once must not mix their files.
+    while (flock(fd.get(), LOCK_EX) != 0)
+        if (errno != EINTR) throw ProfileWriteError(failure);
+    // Never rewrite a file whose lines we could not read: they would be lost.
+    auto old = ReadFrom(fd.get());
+    if (!old) throw ProfileWriteError(failure);
+    const std::string updated =
+        ProfileWithValue(*old, Utf8ToCp936(section), Utf8ToCp936(key), bytes);
+    if (!WriteInPlace(fd.get(), *old, updated)) throw ProfileWriteError(failure);
+    if (!fd.Close()) throw ProfileWriteError(failure);
 }
 
 void Profile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    std::string sec = Utf8ToCp936(section);
-    std::string newLine = Utf8ToCp936(key) + "=" + Utf8ToCp936(value);
-    bool missing = false;
-    auto bytes = ReadAll(path_, &missing);
-    // Never rewrite a file whose lines we could not read: they would be lost.
-    if (!bytes && !missing) throw ProfileWriteError("Unable to write to " + path_);
-    std::vector<Line> lines = SplitLines(bytes.value_or(""));
-
-    auto span = FindSection(lines, sec);
-    if (!span) {
-        if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
-        lines.push_back({"[" + sec + "]", "\r\n"});
-        lines.push_back({newLine, "\r\n"});
-    } else if (auto at = FindKey(lines, *span, Utf8ToCp936(key))) {
-        lines[*at].body = newLine;
-        if (lines[*at].end.empty()) lines[*at].end = "\r\n";
-    } else {
-        size_t pos = span->contentEnd;
-        if (lines[pos - 1].end.empty()) lines[pos - 1].end = "\r\n";
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), Line{newLine, "\r\n"});
-    }
-
-    std::string out;
-    for (const Line& l : lines) out += l.body + l.end;
-    if (!ReplaceFile(path_, out)) throw ProfileWriteError("Unable to write to " + path_);
+    WriteBytes(section, key, Utf8ToCp936(value));
 }
 
 void Profile::WriteBool(const std::string& section, const std::string& key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+    WriteBytes(section, key, value ? "1" : "0");
 }
 
 }  // namespace platform

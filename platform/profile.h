@@ -1,6 +1,6 @@
 #pragma once
-// "config.ini" in the Windows profile format: code page 936, CR LF lines;
-// section and key names compared without regard to letter case.
+// "config.ini" in the Windows profile format (platform/profile_format.h):
+// code page 936, lines ended by CR LF, a lone CR or a lone LF.
 #include <string>
 
 namespace platform {
@@ -18,10 +18,16 @@ public:
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
 
     // Creates the file, section or key when missing, replaces an existing
-    // value and leaves every other line as it was. Raises ProfileWriteError
-    // "Unable to write to <path>" on failure.
+    // value and leaves every other line as it was. A value is stored up to
+    // its first CR or LF. The file is written where it is (through a link, to
+    // the file the link names), keeping its mode and owner. Raises
+    // ProfileWriteError "Unable to write to <path>" when the file has no write
+    // permission bits, cannot be opened for writing, or the write fails; a
+    // failed write leaves the file as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
+    // The value's code page 936 bytes, stored as they are (not through UTF-8).
+    void WriteBytes(const std::string& section, const std::string& key, const std::string& bytes);
 
     const std::string& path() const { return path_; }
 

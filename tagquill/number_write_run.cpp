@@ -24,11 +24,12 @@ void TForm1::bb2Click() {
     mode.listedFolder = FileListBox1->Directory();
     mode.searchRoot = searchRoot_;
 
+    EntryPlanner planner(mode);
     const std::vector<std::string> entries = FileListBox1->Entries();
     const int total = static_cast<int>(entries.size());
     int written = 0;
     for (const std::string& entry : entries) {
-        EntryOutcome out = WriteEntry(entry, mode, services_.now());
+        EntryOutcome out = WriteEntry(entry, planner, services_.now());
         if (out.written) ++written;
         if (out.touched) pump_();
         Memo1->Add(out.line);

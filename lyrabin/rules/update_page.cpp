@@ -33,6 +33,17 @@ std::string_view Before(std::string_view text, char end) {
 
 bool Blank(unsigned char c) { return c <= 32; }
 
+// 1 to 65535, in at most 5 digits.
+bool IsPort(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5) return false;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
 }  // namespace
 
 UpdatePageFindings EvaluateUpdatePage(std::string_view page, std::string_view downloadPrefix) {
@@ -83,11 +94,11 @@ bool IsAcceptedDownloadLink(std::string_view url, std::string_view downloadPrefi
     if (rest.empty() || rest.front() == '/' || rest.front() == '?') return true;
     if (rest.front() != ':') return false;
     // A port: digits up to the end of the authority. Anything else there
-    // ("@", letters) would let the browser reach another host.
+    // ("@", letters) would let the browser reach another host, and a port out
+    // of range makes the address unreadable to the browser.
     rest.remove_prefix(1);
     size_t end = std::min(rest.find_first_of("/?"), rest.size());
-    std::string_view port = rest.substr(0, end);
-    return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return IsPort(rest.substr(0, end));
 }
 
 }  // namespace lyrabin

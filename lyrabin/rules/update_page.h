@@ -28,7 +28,8 @@ std::string ShortVersion(std::string_view fileVersion);
 bool IsNewerVersion(std::string_view announced, std::string_view shortVersion);
 
 // Whether the link names exactly the download host: it starts with the
-// prefix and the host ends there (end, a path, a query, or a numeric port).
+// prefix and the host ends there (end, a path, a query, or a port of 1 to
+// 65535).
 bool IsAcceptedDownloadLink(std::string_view url, std::string_view downloadPrefix);
 
 }  // namespace lyrabin

@@ -10,13 +10,24 @@
 
 namespace gui {
 
+QUrl ShellOpenAddress(const std::string& what) {
+    // Never guessed: a text that does not parse opens nothing, rather than
+    // some other host a guess would make of it.
+    QString text = QString::fromStdString(what);
+    if (!text.contains(QStringLiteral("://"))) text.prepend(QStringLiteral("http://"));
+    const QUrl address(text, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty()) return QUrl();
+    return address;
+}
+
 Services RealServices() {
     Services s;
     s.dialogs = std::make_shared<QtDialogs>();
     s.http = std::make_shared<platform::HttpClient>();
     s.http->SetTimeouts(10000, 30000);
     s.shellOpen = [](const std::string& what) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(what)));
+        const QUrl address = ShellOpenAddress(what);
+        if (!address.isEmpty()) QDesktopServices::openUrl(address);
     };
     s.isOnline = [] { return platform::IsMachineOnline(); };
     s.now = [] { return std::chrono::system_clock::now(); };

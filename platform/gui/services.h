@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <QUrl>
+
 #include "platform/gui/dialogs.h"
 #include "platform/http_client.h"
 
@@ -38,5 +40,11 @@ struct Services {
 // the routing table, the system clock, the executable's folder. The caller
 // fills in the built-in endpoints.
 Services RealServices();
+
+// What the real shell open hands to the desktop: the address parsed strictly
+// as it stands; a text without "://" (the site link's host name) after
+// "http://". An empty address, which opens nothing, when the text is no valid
+// address with a host.
+QUrl ShellOpenAddress(const std::string& what);
 
 }  // namespace gui

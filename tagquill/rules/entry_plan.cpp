@@ -1,7 +1,10 @@
 #include "tagquill/rules/entry_plan.h"
 
-#include <algorithm>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/paths.h"
 
@@ -25,17 +28,20 @@ bool ClimbsOut(const std::string& relative) {
     return false;
 }
 
-// A link in the listed folder may point anywhere; only a file whose real
-// place lies below the folder's real place may be written. A file that does
-// not resolve is not written either way.
-bool LiesWithin(const std::string& file, const std::string& folder) {
-    std::error_code ec;
-    fs::path real = fs::canonical(file, ec);
-    if (ec) return true;
-    fs::path root = fs::canonical(folder, ec);
-    if (ec) return false;
-    auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return r == root.end() && f != real.end();
+// The real place of a path, or empty when it cannot be resolved (a missing
+// part, a link cycle, a real path longer than the system allows).
+std::string RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+// Whether a resolved path is the resolved folder or lies below it.
+bool Below(const std::string& real, const std::string& root, bool orSame) {
+    if (root.empty() || real.empty()) return false;
+    if (real == root) return orSame;
+    if (root == "/") return true;
+    return real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+           real[root.size()] == '/';
 }
 
 }  // namespace
@@ -54,24 +60,71 @@ SearchRoot MakeSearchRoot(const std::string& folderText) {
 
 bool SameFolder(const std::string& a, const std::string& b) { return Resolved(a) == Resolved(b); }
 
-EntryPlan PlanEntry(const std::string& entry, const RunMode& mode) {
+EntryPlanner::EntryPlanner(const RunMode& mode) : mode_(mode) {
+    if (mode_.subFolders) {
+        if (!mode_.searchRoot.prefix.empty()) realRoot_ = RealPath(mode_.searchRoot.absolute);
+    } else if (!mode_.flatFolder.empty() && SameFolder(mode_.flatFolder, mode_.listedFolder)) {
+        flatFolderListed_ = true;
+        realRoot_ = RealPath(mode_.flatFolder);
+    }
+}
+
+bool EntryPlanner::FolderLiesWithin(const std::string& folder) {
+    auto found = folders_.find(folder);
+    if (found != folders_.end()) return found->second;
+    bool inside = Below(RealPath(folder), realRoot_, true);
+    folders_.emplace(folder, inside);
+    return inside;
+}
+
+// A link in the listed folder may point anywhere: only a file whose real
+// place lies below the folder's real place may be written, and a link whose
+// real place cannot be resolved is not written at all.
+void EntryPlanner::Locate(EntryPlan& plan) const {
+    struct stat st {};
+    if (lstat(plan.file.c_str(), &st) != 0) return;  // missing: not written
+    plan.openPath = plan.file;
+    if (S_ISLNK(st.st_mode)) {
+        std::string real = RealPath(plan.file);
+        if (!Below(real, realRoot_, false)) {
+            plan.file.clear();
+            plan.openPath.clear();
+            return;
+        }
+        plan.openPath = real;
+        if (stat(real.c_str(), &st) != 0) return;
+    }
+    plan.isFile = !S_ISDIR(st.st_mode);
+}
+
+EntryPlan EntryPlanner::Plan(const std::string& entry) {
     auto split = platform::SplitAtLastDelimiter(entry);
-    EntryPlan plan{split.name, ""};
+    EntryPlan plan{split.name, "", false, ""};
     bool fullPath = !split.folder.empty();
-    if (mode.subFolders) {
-        const SearchRoot& root = mode.searchRoot;
-        if (!fullPath || root.prefix.empty() || entry.rfind(root.prefix, 0) != 0) return plan;
+    if (realRoot_.empty()) return plan;
+    if (mode_.subFolders) {
+        const SearchRoot& root = mode_.searchRoot;
+        if (!fullPath || entry.rfind(root.prefix, 0) != 0) return plan;
         std::string below = entry.substr(root.prefix.size());
         if (below.empty() || ClimbsOut(below)) return plan;
         plan.file = root.absolute + below;
-        if (!LiesWithin(plan.file, root.absolute)) plan.file.clear();
+        // A folder link inside may lead out: each sub-folder is resolved once.
+        size_t slash = below.rfind('/');
+        if (slash != std::string::npos &&
+            !FolderLiesWithin(root.absolute + below.substr(0, slash))) {
+            plan.file.clear();
+            return plan;
+        }
     } else {
-        if (fullPath || mode.flatFolder.empty()) return plan;
-        if (!SameFolder(mode.flatFolder, mode.listedFolder)) return plan;
-        plan.file = platform::IncludeTrailingPathDelimiter(mode.flatFolder) + entry;
-        if (!LiesWithin(plan.file, mode.flatFolder)) plan.file.clear();
+        if (fullPath || !flatFolderListed_) return plan;
+        plan.file = platform::IncludeTrailingPathDelimiter(mode_.flatFolder) + entry;
     }
+    Locate(plan);
     return plan;
+}
+
+EntryPlan PlanEntry(const std::string& entry, const RunMode& mode) {
+    return EntryPlanner(mode).Plan(entry);
 }
 
 }  // namespace tagquill

@@ -3,6 +3,7 @@
 // does not fit the run's mode, or that would name a file outside the folder
 // the list was made from, stands for no file and is never written.
 #include <string>
+#include <unordered_map>
 
 namespace tagquill {
 
@@ -25,8 +26,31 @@ struct RunMode {
 struct EntryPlan {
     std::string name;  // the bare file name, shown in the result line
     std::string file;  // the file to write; empty when the entry names none it may write
+    // The file exists and is no folder (a link counts by what it leads to).
+    bool isFile = false;
+    // What to open: the file itself, or for a link its real place. A link as
+    // its last part is then refused, so no link made after the check is followed.
+    std::string openPath;
 };
 
+// Plans the entries of one run. The folders the run may write in are
+// resolved once, at its start; per entry only the entry itself is looked at.
+class EntryPlanner {
+public:
+    explicit EntryPlanner(const RunMode& mode);
+    EntryPlan Plan(const std::string& entry);
+
+private:
+    bool FolderLiesWithin(const std::string& folder);
+    void Locate(EntryPlan& plan) const;
+
+    RunMode mode_;
+    bool flatFolderListed_ = false;
+    std::string realRoot_;  // the real place of the folder written in; empty: none
+    std::unordered_map<std::string, bool> folders_;  // a sub-folder's text: inside or not
+};
+
+// One entry planned on its own.
 EntryPlan PlanEntry(const std::string& entry, const RunMode& mode);
 
 // True when both texts name the same folder once resolved.

@@ -8,18 +8,22 @@
 
 namespace tagquill {
 
-EntryOutcome WriteEntry(const std::string& entry, const RunMode& mode,
+EntryOutcome WriteEntry(const std::string& entry, EntryPlanner& planner,
                         std::chrono::system_clock::time_point now) {
-    EntryPlan plan = PlanEntry(entry, mode);
+    EntryPlan plan = planner.Plan(entry);
     std::string number = NumberTextFromName(plan.name);
     std::string status = kWriteFailed;
     EntryOutcome out;
-    if (!plan.file.empty() && FitsSongNumberTail(number) && platform::FileExists(plan.file)) {
-        platform::FileTime saved = platform::GetLastWriteTime(plan.file);
+    if (!plan.file.empty() && plan.isFile && FitsSongNumberTail(number)) {
+        // One open and one lock for the write and the time set-back, so no
+        // other handle comes between them.
+        platform::ExclusiveFile file(plan.openPath, platform::ExclusiveFile::Mode::ReadWrite,
+                                     {.noFollow = true, .shownPath = plan.file});
+        const platform::FileTime saved = file.lastWriteTime();
         std::string timeText = FileTimeText(saved, now);
-        common::TailWriteResult result = common::WriteSongNumberTail(plan.file, number);
+        common::TailWriteResult result = common::WriteSongNumberTail(file, number);
         number = result.written;
-        platform::SetLastWriteTime(plan.file, saved);
+        file.SetLastWriteTime(saved);
         out.touched = true;
         if (result.allWritten) {
             status = WriteSucceeded(timeText);

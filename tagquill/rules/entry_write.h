@@ -15,8 +15,8 @@ struct EntryOutcome {
 };
 
 // Raises platform::FileOpenError when the file cannot be opened for the write
-// or for the time set-back; the run ends there.
-EntryOutcome WriteEntry(const std::string& entry, const RunMode& mode,
+// or its time cannot be set back; the run ends there.
+EntryOutcome WriteEntry(const std::string& entry, EntryPlanner& planner,
                         std::chrono::system_clock::time_point now);
 
 }  // namespace tagquill

@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -161,9 +162,16 @@ TEST(SongNumberTailTest, FileThatCannotBeOpenedRaisesTheOpenError) {
         {dir.file("missing.mpg"), "No such file or directory"},
         {dir.mkdir("clip.mpg"), "Is a directory"},
         {plain + "/a.mpg", "Not a directory"},
+        {dir.file("fifo.mpg"), "No such device or address"},
+        {dir.file("socket.mpg"), "No such device or address"},
+        {dir.file("null.mpg"), "No such device or address"},
     };
+    testing_support::MakeSpecial(testing_support::Special::Fifo, dir.file("fifo.mpg"));
+    testing_support::MakeSpecial(testing_support::Special::Socket, dir.file("socket.mpg"));
+    testing_support::MakeSpecial(testing_support::Special::DeviceLink, dir.file("null.mpg"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        testing_support::HangGuard guard;  // a pipe opened to wait for a writer never returns
         std::string expected = "Cannot open file \"" + c.path + "\". " + c.text;
         try {
             ReadSongNumberTail(c.path);
@@ -179,6 +187,22 @@ TEST(SongNumberTailTest, FileThatCannotBeOpenedRaisesTheOpenError) {
         }
     }
     EXPECT_FALSE(platform::FileExists(dir.file("missing.mpg")));
+}
+
+// Root may write any file; a file with no write bits is read-only all the same.
+TEST(SongNumberTailTest, FileWithNoWriteBitsIsReadOnlyForTheWrite) {
+    TempDir dir;
+    const std::string content = Bytes(30) + "000000055";
+    std::string file = dir.write("song.mpg", content);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    try {
+        WriteSongNumberTail(file, "66");
+        ADD_FAILURE() << "write raised nothing";
+    } catch (const platform::FileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". Permission denied");
+    }
+    EXPECT_EQ(TempDir::read(file), content);
+    EXPECT_EQ(ReadSongNumberTail(file), 55) << "reading needs no write bits";
 }
 
 TEST(SongNumberTailTest, FileLockedByAnotherHandleIsNotTouched) {

@@ -135,5 +135,16 @@ TEST_F(UpdateCheckTest, ProgramFileWithoutRecordTakesAnyVersionAsNewer) {
     EXPECT_EQ(Caption(form->NewVer), "0.01");
 }
 
+// The page's bytes are shown as text: "<b>1" in four characters, not a bold "1".
+TEST_F(UpdateCheckTest, VersionCaptionsArePlainText) {
+    server.SetPage(UpdatePage("<b>1 "));
+    StartUpdate();
+    ASSERT_TRUE(ButtonShown());
+    EXPECT_EQ(Caption(form->NewVer), "<b>1");
+    EXPECT_EQ(form->NewVer->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form->CurVer->textFormat(), Qt::PlainText);
+    EXPECT_GE(form->NewVer->width(), form->NewVer->fontMetrics().horizontalAdvance("<b>1"));
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -41,6 +41,17 @@ TEST_F(UpdatePanelTest, UpgradeOpensTheDownloadLinkAndKeepsThePanel) {
     EXPECT_TRUE(PanelShown());
 }
 
+TEST_F(UpdatePanelTest, UpgradeOpensALinkWithAPortUpTo65535) {
+    for (const char* port : {"1", "8080", "65535"}) {
+        const std::string link = std::string(kDownloadPrefix) + ":" + port + "/lyrabin.zip";
+        server.SetPage(UpdatePage("1.20", link));
+        world.opened->clear();
+        StartUpdate();
+        form->BitBtn2->click();
+        EXPECT_EQ(*world.opened, std::vector<std::string>{link});
+    }
+}
+
 struct LinkCase {
     const char* name;
     std::string page;
@@ -74,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"LookAlikeHost",
                  UpdatePage("1.20", "http://download.lyrabin.example.attacker.example/x.zip"),
                  "http://download.lyrabin.example.attacker.example/x.zip"},
+        LinkCase{"PortOutOfRange",
+                 UpdatePage("1.20", "http://download.lyrabin.example:89999/x.zip"),
+                 "http://download.lyrabin.example:89999/x.zip"},
+        LinkCase{"PortZero", UpdatePage("1.20", "http://download.lyrabin.example:0/x.zip"),
+                 "http://download.lyrabin.example:0/x.zip"},
         LinkCase{"HostHiddenBehindCredentials",
                  UpdatePage("1.20", "http://download.lyrabin.example:80@attacker.example/x"),
                  "http://download.lyrabin.example:80@attacker.example/x"}),
@@ -92,7 +108,8 @@ TEST_F(UpdatePanelTest, NotNowWithBoxTickedStopsThePromptForAnyLaterVersion) {
     form->CheckBox1->setChecked(true);
     form->BitBtn3->click();
     EXPECT_FALSE(PanelShown());
-    EXPECT_EQ(ReadConfig(), "[Update]\r\nShowup=0\r\nShowVer=1.20\r\n");
+    // The key keeps the spelling the file gives it.
+    EXPECT_EQ(ReadConfig(), "[Update]\r\nShowUp=0\r\nShowVer=1.20\r\n");
 
     server.SetPage(UpdatePage("1.30"));
     StartUpdate();
@@ -119,6 +136,30 @@ TEST_F(UpdatePanelTest, NotNowReportsASettingsFileThatCannotBeWritten) {
     EXPECT_FALSE(PanelShown());
     EXPECT_EQ(world.dialogs->texts(),
               std::vector<std::string>{"Unable to write to " + program.file("config.ini")});
+}
+
+// "1.2" and the first byte of "版": the page's 4 bytes, not a UTF-8 round trip.
+TEST_F(UpdatePanelTest, NotNowStoresTheVersionBytesAsFound) {
+    server.SetPage(UpdatePage("1.2版本"));
+    StartUpdate();
+    const std::string version = "1.2" + platform::Utf8ToCp936("版").substr(0, 1);
+    ASSERT_EQ(form->NewestVersion, version);
+    form->BitBtn3->click();
+    EXPECT_EQ(ReadConfig(), "[Update]\r\nShowVer=" + version + "\r\nShowup=1\r\n");
+}
+
+// A version with a line feed in it stores what a reader reads back, and
+// adds no line or section to the file.
+TEST_F(UpdatePanelTest, NotNowAddsNoLineWhateverTheVersionHolds) {
+    const std::string upLink = server.url("/page");
+    WriteConfig("[Update]\r\nupLink=" + upLink + "\r\n");
+    server.SetPage(UpdatePage("\n[x]"));
+    StartUpdate();
+    ASSERT_TRUE(PanelShown());
+    form->BitBtn3->click();
+    EXPECT_EQ(ReadConfig(), "[Update]\r\nupLink=" + upLink + "\r\nShowVer=\r\nShowup=1\r\n");
+    StartUpdate();
+    EXPECT_EQ(form->UpdatePageUrl, upLink);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Start-up from "config.ini" and the close that stores the folder used last.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 
@@ -11,6 +13,7 @@
 namespace {
 
 using testing_support::LyrabinWindowTest;
+using testing_support::TempDir;
 using Names = std::vector<std::string>;
 
 class StartupTest : public LyrabinWindowTest {
@@ -136,6 +139,48 @@ TEST_F(StartupTest, CloseThatCannotWriteShowsTheErrorAndStaysOpen) {
     EXPECT_EQ(world.dialogs->shown[0].kind, "error");
     EXPECT_EQ(world.dialogs->shown[0].title, "Error");
     EXPECT_EQ(world.dialogs->shown[0].text, "Unable to write to " + program.file("config.ini"));
+}
+
+// Some editors save the file with a lone CR after each line.
+TEST_F(StartupTest, SettingsWithLoneCrLinesAreReadAndReplaced) {
+    WriteConfig("[Update]\rShowUp=0\r[System]\rLastPath=" + SongFolder() + "\r");
+    auto& f = Start();
+    EXPECT_FALSE(f.ShowUpdatePrompt);
+    EXPECT_EQ(f.E1->text().toStdString(), SongFolder());
+    EXPECT_FALSE(f.FileListBox1->isHidden());
+    f.E1->setText("/other");
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(ReadConfig(), "[Update]\rShowUp=0\r[System]\rLastPath=/other\r");
+}
+
+// A folder name with a line break cannot make a new line or section.
+TEST_F(StartupTest, CloseStoresTheFieldUpToItsFirstLineBreak) {
+    WriteConfig("[System]\r\nLastPath=/old\r\n[Update]\r\nupLink=http://127.0.0.1:9/u\r\n");
+    auto& f = Start();
+    f.E1->setText("/songs\n[Update]\nupLink=http://elsewhere");
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(ReadConfig(),
+              "[System]\r\nLastPath=/songs\r\n[Update]\r\nupLink=http://127.0.0.1:9/u\r\n");
+}
+
+// The settings file is written where it is: through a link, into a file
+// with its own mode; a file with no write permission bits is refused.
+TEST_F(StartupTest, CloseWritesThroughALinkAndRefusesAReadOnlyFile) {
+    const std::string real = songs.write("kept/settings.ini", "[System]\r\nLastPath=/old\r\n");
+    ASSERT_EQ(::symlink(real.c_str(), program.file("config.ini").c_str()), 0);
+    auto& f = Start();
+    f.E1->setText("/new");
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(TempDir::read(real), "[System]\r\nLastPath=/new\r\n");
+
+    ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+    auto& again = Start();
+    again.show();
+    again.E1->setText("/newer");
+    EXPECT_FALSE(again.close());
+    EXPECT_EQ(world.dialogs->texts(),
+              std::vector<std::string>{"Unable to write to " + program.file("config.ini")});
+    EXPECT_EQ(TempDir::read(real), "[System]\r\nLastPath=/new\r\n");
 }
 
 }  // namespace

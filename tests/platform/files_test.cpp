@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -141,6 +142,13 @@ TEST(FilesTest, ExclusiveFileOpenErrors) {
     TempDir dir;
     std::string file = dir.write("a.mpg", "x");
     std::string folder = dir.mkdir("clip.mpg");
+    std::string readOnly = dir.write("read-only.mpg", "x");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    std::string fifo = dir.file("fifo.mpg"), socket = dir.file("socket.mpg"),
+                device = dir.file("null.mpg");
+    testing_support::MakeSpecial(testing_support::Special::Fifo, fifo);
+    testing_support::MakeSpecial(testing_support::Special::Socket, socket);
+    testing_support::MakeSpecial(testing_support::Special::DeviceLink, device);
     struct Case {
         std::string path;
         ExclusiveFile::Mode mode;
@@ -151,12 +159,43 @@ TEST(FilesTest, ExclusiveFileOpenErrors) {
         {folder, ExclusiveFile::Mode::Read, "Is a directory"},
         {folder, ExclusiveFile::Mode::ReadWrite, "Is a directory"},
         {file + "/x.mpg", ExclusiveFile::Mode::Read, "Not a directory"},
+        // Only regular files open, and no open waits.
+        {fifo, ExclusiveFile::Mode::Read, "No such device or address"},
+        {fifo, ExclusiveFile::Mode::ReadWrite, "No such device or address"},
+        {socket, ExclusiveFile::Mode::Read, "No such device or address"},
+        {device, ExclusiveFile::Mode::Read, "No such device or address"},
+        {device, ExclusiveFile::Mode::ReadWrite, "No such device or address"},
+        // No write bits: read-only, for root too.
+        {readOnly, ExclusiveFile::Mode::ReadWrite, "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        testing_support::HangGuard guard;
         EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(c.path, c.mode); }),
                   "Cannot open file \"" + c.path + "\". " + c.text);
     }
+    EXPECT_EQ(OpenErrorOf([&] { ExclusiveFile f(readOnly, ExclusiveFile::Mode::Read); }),
+              std::nullopt)
+        << "a read-only file opens for reading";
+}
+
+TEST(FilesTest, ExclusiveFileSetsTheTimeThroughItsOwnDescriptor) {
+    TempDir dir;
+    std::string file = dir.write("a.mpg", "0123456789");
+    ASSERT_NO_THROW(SetLastWriteTime(file, {1400000000, 7}));
+    {
+        ExclusiveFile f(file, ExclusiveFile::Mode::ReadWrite);
+        EXPECT_EQ(f.size(), 10);
+        EXPECT_EQ(f.lastWriteTime().sec, 1400000000);
+        EXPECT_EQ(f.lastWriteTime().nsec, 7);
+        ASSERT_EQ(pwrite(f.fd(), "x", 1, 0), 1);
+        f.SetLastWriteTime({1300000000, 9});
+        EXPECT_TRUE(OpenErrorOf([&] { ExclusiveFile g(file, ExclusiveFile::Mode::Read); }))
+            << "the lock holds until the close";
+    }
+    FileTime t = GetLastWriteTime(file);
+    EXPECT_EQ(t.sec, 1300000000);
+    EXPECT_EQ(t.nsec, 9);
 }
 
 }  // namespace

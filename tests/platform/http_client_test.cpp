@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "support/song_service.h"
@@ -103,6 +104,24 @@ TEST(HttpClient, ServerThatNeverAnswersEndsAtTheTimeout) {
     service.SetHang(false);
     // The same client goes on working after the time-out.
     EXPECT_NO_THROW(client.Get(service.url("/ktv.aspx?no=1")));
+}
+
+// The update check at start takes its own limit on the shared client.
+TEST(HttpClient, TimeOutsOfOneRequestLeaveTheClientsOwn) {
+    using namespace std::chrono_literals;
+    SongService service;
+    service.SetHang(true);
+    HttpClient client;
+    client.SetTimeouts(200, 300);
+    auto failsAfter = [](auto&& get) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(get(), HttpError);
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto url = service.url("/forum.php");
+    EXPECT_GE(failsAfter([&] { client.Get(url, 2000, 1500); }), 1400ms);
+    EXPECT_LT(failsAfter([&] { client.Get(url); }), 1400ms);
+    service.SetHang(false);
 }
 
 TEST(HttpClient, BodyOverTheCapFails) {

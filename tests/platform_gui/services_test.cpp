@@ -45,4 +45,36 @@ TEST_F(RealServicesTest, AreTheMachinesOwnWithoutBuiltInEndpoints) {
     EXPECT_EQ(s.downloadPrefix, "");
 }
 
+// The shell opens an address as parsed, never as a guess would take it.
+TEST(ShellOpenAddress, OpensTheAddressAsParsedOrNothing) {
+    struct Case {
+        const char* text;
+        const char* opened;  // "" opens nothing
+    };
+    const Case cases[] = {
+        {"http://download.lyrabin.example/lyrabin.zip",
+         "http://download.lyrabin.example/lyrabin.zip"},
+        {"http://download.lyrabin.example:65535/x", "http://download.lyrabin.example:65535/x"},
+        {"http://download.lyrabin.example:1", "http://download.lyrabin.example:1"},
+        {"http://download.lyrabin.example/文件/a.zip?v=1.20",
+         "http://download.lyrabin.example/文件/a.zip?v=1.20"},
+        {"songs.lyrabin.example", "http://songs.lyrabin.example"},
+        {"127.0.0.1:9", "http://127.0.0.1:9"},
+        {"http://tsv.example", "http://tsv.example"},
+        // A guess would open the host "http" for these.
+        {"http://download.lyrabin.example:89999/x", ""},
+        {"http://download.lyrabin.example:65536", ""},
+        {"http://download.lyrabin.example/a b.zip", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QUrl address = gui::ShellOpenAddress(c.text);
+        EXPECT_EQ(address.toString().toStdString(), c.opened) << c.text;
+        if (*c.opened) {
+            EXPECT_EQ(address, QUrl(QString::fromUtf8(c.opened), QUrl::StrictMode));
+        }
+    }
+}
+
 }  // namespace

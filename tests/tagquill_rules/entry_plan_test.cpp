@@ -1,7 +1,11 @@
 #include "tagquill/rules/entry_plan.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -128,7 +132,56 @@ TEST(WriterEntryPlan, LinksLeadingOutOfTheFolderNameNoFile) {
 
     RunMode sub{true, "", "", MakeSearchRoot(songs)};
     EXPECT_EQ(PlanEntry(songs + "/linked/9.mpg", sub).file, "") << "folder link leading out";
+    dir.write("songs/real/6.mpg", "x");
+    std::filesystem::create_symlink(dir.file("songs/real"), dir.file("songs/alias"));
+    EntryPlan inside = PlanEntry(songs + "/alias/6.mpg", sub);
+    EXPECT_EQ(inside.file, songs + "/alias/6.mpg") << "folder link inside";
+    EXPECT_TRUE(inside.isFile);
     EXPECT_EQ(PlanEntry(songs + "/7.mpg", sub).file, songs + "/7.mpg");
+}
+
+// A file whose real path is longer than the system's limit, reached through
+// links whose own texts are short enough: the links open, realpath fails.
+std::string FileBeyondThePathLimit(const std::string& top) {
+    const std::string part(250, 'd');
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string relative;  // from the 8th folder down
+    for (int depth = 1; depth <= 18 && fd >= 0; ++depth) {
+        if (::mkdirat(fd, part.c_str(), 0755) != 0) return "";
+        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (depth > 8) relative += part + "/";
+    }
+    if (fd < 0) return "";
+    int song = ::openat(fd, "f.mpg", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (song < 0 || ::write(song, "0123456789", 10) != 10) return "";
+    ::close(song);
+    ::close(fd);
+    std::string eighth = top;
+    for (int depth = 1; depth <= 8; ++depth) eighth += "/" + part;
+    if (::symlink(relative.c_str(), (eighth + "/jump").c_str()) != 0) return "";
+    return eighth + "/jump/f.mpg";
+}
+
+TEST(WriterEntryPlan, LinkWhoseRealPlaceCannotBeResolvedNamesNoFile) {
+    TempDir dir;
+    std::string songs = dir.mkdir("songs");
+    std::string far = FileBeyondThePathLimit(dir.mkdir("outside"));
+    ASSERT_FALSE(far.empty());
+    ASSERT_LT(far.size(), 4096u);
+    char* real = realpath(far.c_str(), nullptr);
+    ASSERT_EQ(real, nullptr) << "the real path fits after all";
+    ASSERT_EQ(errno, ENAMETOOLONG);
+    ASSERT_EQ(TempDir::read(far), "0123456789") << "the links do open";
+
+    std::filesystem::create_symlink(far, songs + "/9.mpg");
+    std::filesystem::create_symlink(far.substr(0, far.size() - 6), songs + "/deep");
+    RunMode flat{false, songs, songs + "/", {}};
+    EXPECT_EQ(PlanEntry("9.mpg", flat).file, "") << "file link";
+    RunMode sub{true, "", "", MakeSearchRoot(songs)};
+    EXPECT_EQ(PlanEntry(songs + "/9.mpg", sub).file, "") << "file link, with sub-folders";
+    EXPECT_EQ(PlanEntry(songs + "/deep/f.mpg", sub).file, "") << "folder link";
 }
 
 }  // namespace

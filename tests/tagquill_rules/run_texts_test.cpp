@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tagquill/rules/run_lines.h"
 #include "tagquill/rules/site_link.h"
 #include "tagquill/rules/time_text.h"
@@ -37,6 +39,33 @@ TEST(WriterTimeText, LocalTimeWithTheOffsetInForceNow) {
     for (const auto& c : cases) {
         tagquill_test::TzGuard tz(c.tz);
         EXPECT_EQ(FileTimeText({c.fileSec, c.fileNsec}, At(c.nowSec)), c.text) << c.tz;
+    }
+}
+
+// Times the four-digit year cannot show, tmpfs keeps them all.
+TEST(WriterTimeText, TimesOutsideTheFourDigitYearsGiveAnEmptyText) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* what;
+        const char* tz;
+        int64_t fileSec;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"64-bit limit, east of UTC", "Asia/Shanghai", kMax, ""},
+        {"64-bit limit, west of UTC", "America/New_York", kMin, ""},
+        {"last second the calendar fields hold", "UTC", 67768036191676799, ""},
+        {"year past 2^31", "Asia/Shanghai", 67768036191676800, ""},
+        {"year 10000", "UTC", 253402300800, ""},
+        {"last second of 9999", "UTC", 253402300799, "9999/12/31,23:59:59"},
+        {"first second of year 1", "UTC", -62135596800, "0001/01/01,00:00:00"},
+        {"before year 1", "UTC", -62135596801, ""},
+        {"before 1970", "Asia/Shanghai", -1, "1970/01/01,07:59:59"},
+    };
+    for (const auto& c : cases) {
+        tagquill_test::TzGuard tz(c.tz);
+        EXPECT_EQ(FileTimeText({c.fileSec, 999999999}, At(1336025229)), c.text) << c.what;
     }
 }
 

@@ -1,24 +1,16 @@
+// Reading "config.ini": defaults, names, values, Booleans and line ends.
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "support/temp_dir.h"
+#include "platform/profile_format.h"
+#include "profile_fixture.h"
 
 namespace {
 
 using platform::Profile;
+using testing_support::ProfileTest;
 using testing_support::TempDir;
-
-class ProfileTest : public ::testing::Test {
-  protected:
-    TempDir dir;
-    std::string ini = dir.file("config.ini");
-    Profile profile{ini};
-
-    void Given(const std::string& bytes) { dir.write("config.ini", bytes); }
-    std::string OnDisk() const { return TempDir::read(ini); }
-};
 
 TEST_F(ProfileTest, MissingFileSectionOrKeyGiveTheDefault) {
     EXPECT_EQ(profile.ReadString("System", "LastPath", "def"), "def");
@@ -100,96 +92,41 @@ TEST_F(ProfileTest, BooleanReadingRule) {
     }
 }
 
-TEST_F(ProfileTest, WriteCreatesTheFileWithCrLfLines) {
-    profile.WriteString("System", "LastPath", "/songs/");
-    EXPECT_EQ(OnDisk(), "[System]\r\nLastPath=/songs/\r\n");
-    profile.WriteString("System", "LastPath", "");
-    EXPECT_EQ(OnDisk(), "[System]\r\nLastPath=\r\n");
-    EXPECT_EQ(profile.ReadString("System", "LastPath", "def"), "");
-}
-
-TEST_F(ProfileTest, WriteReplacesAnExistingKeyWhateverItsLetterCase) {
-    Given("[Update]\r\nShowUp=1\r\nShowVer=1.0\r\n");
-    profile.WriteBool("Update", "Showup", false);
-    EXPECT_EQ(OnDisk(), "[Update]\r\nShowup=0\r\nShowVer=1.0\r\n");
-    EXPECT_FALSE(profile.ReadBool("Update", "ShowUp", true));
-    profile.WriteBool("update", "SHOWUP", true);
-    EXPECT_EQ(OnDisk(), "[Update]\r\nSHOWUP=1\r\nShowVer=1.0\r\n");
-}
-
-TEST_F(ProfileTest, WriteKeepsForeignLinesAndCommentsByteForByte) {
-    const std::string before =
-        "; settings of the import tool\r\n"
-        "[Update]\r\n"
-        "upLink = \"http://x/page\"  \r\n"
-        "garbage line\n"
-        "\r\n"
-        "[System]\r\n"
-        ";LastPath=commented out\r\n"
-        "DBPath=  d.mdb\r\n"
-        "\r\n"
-        "[Extra]\r\n"
-        "Key=kept\t\r\n";
-    Given(before);
-    profile.WriteString("System", "LastPath", "/a");  // new key in a middle section
-    EXPECT_EQ(OnDisk(),
-              "; settings of the import tool\r\n"
-              "[Update]\r\n"
-              "upLink = \"http://x/page\"  \r\n"
-              "garbage line\n"
-              "\r\n"
-              "[System]\r\n"
-              ";LastPath=commented out\r\n"
-              "DBPath=  d.mdb\r\n"
-              "LastPath=/a\r\n"
-              "\r\n"
-              "[Extra]\r\n"
-              "Key=kept\t\r\n");
-    profile.WriteString("New", "k", "v");  // new section at the end
-    EXPECT_EQ(OnDisk().substr(before.size() + 13), "[New]\r\nk=v\r\n");
-    EXPECT_EQ(profile.ReadString("System", "DBPath", ""), "d.mdb");
-    EXPECT_EQ(profile.ReadString("Update", "upLink", ""), "http://x/page");
-}
-
-TEST_F(ProfileTest, WriteAfterALastLineWithoutLineBreak) {
-    Given("[System]\r\nDBPath=x");
-    profile.WriteString("System", "LastPath", "/b");
-    EXPECT_EQ(OnDisk(), "[System]\r\nDBPath=x\r\nLastPath=/b\r\n");
-    Given("[System]\r\nLastPath=x");
-    profile.WriteString("Update", "ShowVer", "1.2");
-    EXPECT_EQ(OnDisk(), "[System]\r\nLastPath=x\r\n[Update]\r\nShowVer=1.2\r\n");
-}
-
 TEST_F(ProfileTest, ChineseValueIsStoredInCodePage936AndReadBack) {
     profile.WriteString("System", "LastPath", "/歌曲/新歌");
     EXPECT_EQ(OnDisk(), "[System]\r\nLastPath=/\xB8\xE8\xC7\xFA/\xD0\xC2\xB8\xE8\r\n");
     EXPECT_EQ(profile.ReadString("System", "LastPath", ""), "/歌曲/新歌");
 }
 
-TEST_F(ProfileTest, FailedWriteRaisesUnableToWrite) {
+// Some editors save the file with a lone CR after each line.
+TEST_F(ProfileTest, LinesEndAtCrLfALoneCrOrALoneLf) {
     struct Case {
         const char* name;
-        std::string path;
+        std::string bytes;
     };
-    dir.mkdir("folder-here/config.ini");
-    std::string plainFile = dir.write("plain", "x");
     const Case cases[] = {
-        {"folder where the file should be", dir.file("folder-here/config.ini")},
-        {"path through a regular file", plainFile + "/config.ini"},
-        {"missing folder", dir.file("no-such-folder/config.ini")},
+        {"CR LF", "[Update]\r\nShowUp=0\r\n[System]\r\nLastPath=/a\r\n"},
+        {"lone CR", "[Update]\rShowUp=0\r[System]\rLastPath=/a\r"},
+        {"lone LF", "[Update]\nShowUp=0\n[System]\nLastPath=/a\n"},
+        {"mixed", "[Update]\rShowUp=0\n\r\n[System]\r\rLastPath=/a"},
+        {"LF CR is two ends", "[Update]\n\rShowUp=0\n\r[System]\n\rLastPath=/a\n\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Profile p(c.path);
-        EXPECT_EQ(p.ReadString("System", "LastPath", "def"), "def");
-        try {
-            p.WriteString("System", "LastPath", "/a");
-            ADD_FAILURE() << "no error";
-        } catch (const platform::ProfileWriteError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + c.path);
-        }
+        Given(c.bytes);
+        EXPECT_FALSE(profile.ReadBool("Update", "ShowUp", true));
+        EXPECT_EQ(profile.ReadString("System", "LastPath", "def"), "/a");
+        EXPECT_EQ(profile.ReadString("Update", "LastPath", "def"), "def");
     }
-    EXPECT_EQ(TempDir::read(plainFile), "x");
+}
+
+TEST(ProfileValue, ReadsEachLineOfALoneCrFile) {
+    const std::string file = "[s]\rname1=val1\rname2=\"val2\"\rname3\rname4=a\r";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"name1", "val1"}, {"name2", "val2"}, {"name3", std::nullopt}, {"name4", "a"},
+    };
+    for (const auto& [key, value] : cases)
+        EXPECT_EQ(platform::ProfileValue(file, "s", key), value) << key;
 }
 
 }  // namespace
