@@ -1,6 +1,6 @@
-// The settings file: after any write into any file, the written key reads
-// back as a reader sees the value, every other key reads as before, and
-// every other line of the file is still there.
+// The settings file: after any write of any value into any file, the
+// written key reads back as a reader sees the value (never more lines),
+// every other key reads as before, and every other line is still there.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -86,13 +86,13 @@ std::vector<std::pair<std::string, std::string>> Names(const std::vector<std::st
     return names;
 }
 
-// What a reader gets back for a written value.
-std::string ReadBack(const std::string& value) {
-    std::string v = platform::Cp936ToUtf8(platform::Utf8ToCp936(value));
-    std::string_view t = Trim(v);
+// What a reader gets back for a written value: its code page 936 bytes up
+// to the first CR or LF, trimmed of blanks and one pair of quotes.
+std::string ReadBack(const std::string& bytes) {
+    std::string_view t = Trim(std::string_view(bytes).substr(0, bytes.find_first_of("\r\n")));
     if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front())
         t = t.substr(1, t.size() - 2);
-    return std::string(t);
+    return platform::Cp936ToUtf8(t);
 }
 
 }  // namespace
@@ -101,11 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     std::string section = in.PickValueInArray(kSections);
     std::string key = in.PickValueInArray(kKeys);
+    bool asBytes = in.ConsumeBool();
     std::string value = in.ConsumeRandomLengthString(64);
-    value = value.substr(0, value.find_first_of("\r\n"));
     std::string file = in.ConsumeRemainingBytesAsString();
-    for (size_t cr = file.find('\r'); cr != std::string::npos; cr = file.find('\r', cr + 1))
-        if (file.compare(cr, 2, "\r\n") != 0) return 0;
 
     const std::string& path = FilePath();
     {
@@ -118,8 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> values;
     for (const auto& [s, k] : names) values.push_back(profile.ReadString(s, k, kAbsent));
 
-    profile.WriteString(section, key, value);
-    FUZZ_CHECK(profile.ReadString(section, key, kAbsent) == ReadBack(value));
+    if (asBytes)
+        profile.WriteBytes(section, key, value);
+    else
+        profile.WriteString(section, key, value);
+    std::string stored = asBytes ? value : platform::Utf8ToCp936(value);
+    FUZZ_CHECK(profile.ReadString(section, key, kAbsent) == ReadBack(stored));
     for (size_t i = 0; i < names.size(); ++i) {
         const auto& [s, k] = names[i];
         if (SameName(s, section) && SameName(k, key)) continue;

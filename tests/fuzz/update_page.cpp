@@ -1,6 +1,6 @@
 // The update page against the page rules read step by step, the version
 // order against a plain byte comparison, and the download link check: an
-// accepted link always names the download host.
+// accepted link always names the download host, with a port of 1 to 65535.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -81,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (rest.empty() || rest[0] == '/' || rest[0] == '?') continue;
         FUZZ_CHECK(rest[0] == ':');
         std::string_view port = rest.substr(1, rest.find_first_of("/?") - 1);
-        FUZZ_CHECK(port.find_first_not_of("0123456789") == std::string_view::npos);
+        FUZZ_CHECK(!port.empty() && port.find_first_not_of("0123456789") == std::string_view::npos);
+        size_t digits = port.find_first_not_of('0');
+        FUZZ_CHECK(digits != std::string_view::npos && port.size() - digits <= 5);
+        FUZZ_CHECK(std::stoul(std::string(port.substr(digits))) <= 65535);
     }
     return 0;
 }
