@@ -59,7 +59,8 @@ class UndoWorld {
 
     // Back to the state after the run.
     void Reset() const {
-        for (int64_t n = 1; n <= files_; ++n) std::rename(FormerPath(n).c_str(), NewPath(n).c_str());
+        for (int64_t n = 1; n <= files_; ++n)
+            std::rename(FormerPath(n).c_str(), NewPath(n).c_str());
         std::filesystem::copy_file(template_, target(),
                                    std::filesystem::copy_options::overwrite_existing);
     }

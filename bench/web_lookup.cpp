@@ -46,8 +46,8 @@ void RunOnWebData(benchmark::State& state, bool cached) {
         window.Run();
 
         state.PauseTiming();
-        if (testing_support::ReadRows(world.target, "select count(*) as n from song")[0]["n"].text !=
-            std::to_string(files))
+        if (testing_support::ReadRows(world.target, "select count(*) as n from song")[0]["n"]
+                .text != std::to_string(files))
             state.SkipWithError("the run did not add every song");
         window.form.reset();
         service.reset();
@@ -100,6 +100,6 @@ BENCHMARK(Floor)->Apply(bench::AtSizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunComparisons(argc, argv, {{"Project", "Floor", 2.0, 10000},
-                                             {"ProjectCached", "Floor", 2.0, 10000}});
+    return bench::RunComparisons(
+        argc, argv, {{"Project", "Floor", 2.0, 10000}, {"ProjectCached", "Floor", 2.0, 10000}});
 }

@@ -30,7 +30,7 @@ bool IsCut(const platform::FileLines& file, size_t index) {
 // reach the log only once the transaction has committed, so no line reads
 // "done" for a row that is still there.
 class RowUndo {
-public:
+  public:
     explicit RowUndo(platform::Query& target) : q_(target) {}
 
     // Runs the pass; returns the record count. On a failure the deletes that
@@ -49,7 +49,7 @@ public:
         return records_;
     }
 
-private:
+  private:
     void Take(const platform::FileLines& file, size_t index) {
         const std::string line = TrimRollbackLine(file.lines[index]);
         std::optional<std::string> value;
@@ -115,9 +115,9 @@ private:
     }
 
     platform::Query& q_;
-    std::vector<std::string> lines_;      // the pass's lines for the log
-    std::vector<std::string> batch_;      // values waiting for their delete
-    std::vector<size_t> batchLines_;      // each value's line in lines_
+    std::vector<std::string> lines_;  // the pass's lines for the log
+    std::vector<std::string> batch_;  // values waiting for their delete
+    std::vector<size_t> batchLines_;  // each value's line in lines_
     bool inTransaction_ = false;
     int records_ = 0;
 };

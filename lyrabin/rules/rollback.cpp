@@ -30,7 +30,8 @@ std::optional<RenameBack> SplitRenameLine(std::string_view trimmed) {
 bool KeepsItsFolder(const RenameBack& r) {
     auto folder = [](const std::string& path) {
         size_t slash = path.rfind('/');
-        return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+        return slash == std::string::npos ? std::string_view()
+                                          : std::string_view(path).substr(0, slash + 1);
     };
     return folder(r.left) == folder(r.right);
 }

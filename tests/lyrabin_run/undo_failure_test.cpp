@@ -8,7 +8,7 @@ namespace testing_support {
 namespace {
 
 class UndoFailure : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         CreateTargetDatabase(target);
@@ -17,7 +17,8 @@ protected:
     void RunOf(int count) {
         Exec(target,
              "with recursive n(x) as "
-             "(select 1 union all select x + 1 from n where x < cast(? as integer)) insert into song (bh) select cast(x as text) from n",
+             "(select 1 union all select x + 1 from n where x < cast(? as integer)) insert into "
+             "song (bh) select cast(x as text) from n",
              {std::to_string(count)});
         std::string rows;
         for (int n = 1; n <= count; ++n)

@@ -7,7 +7,7 @@ namespace testing_support {
 namespace {
 
 class UndoLines : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         CreateTargetDatabase(target);
@@ -16,7 +16,9 @@ protected:
         program.write("rollback_ren.txt", platform::Utf8ToCp936(renames));
         program.write("rollback_db.txt", platform::Utf8ToCp936(rows));
     }
-    static std::string Row(const std::string& bh) { return "delete from song where bh=\"" + bh + "\""; }
+    static std::string Row(const std::string& bh) {
+        return "delete from song where bh=\"" + bh + "\"";
+    }
     // The window's lines after the undo, without the marker put there first.
     std::vector<std::string> UndoLinesAdded() {
         StartOn(folder);
@@ -33,30 +35,32 @@ TEST_F(UndoLines, CutLastLineIsAFormatErrorOfItsPass) {
         const char* name;
         std::string lastRename;  // the cut last line of each file
         std::string lastRow;
-        std::string rowLine;     // the delete pass's line for it
+        std::string rowLine;  // the delete pass's line for it
     };
     const Case cases[] = {
         {"cut just before the line end", In("1236.mpg") + " --> " + In("b.mpg"), Row("1236"),
          "1236  数据库记录撤消格式错误！！"},
-        {"cut inside the former path", In("1236.mpg") + " --> " + In("b"), Row("1236").substr(0, 30),
-         "  数据库记录撤消格式错误！！"},
+        {"cut inside the former path", In("1236.mpg") + " --> " + In("b"),
+         Row("1236").substr(0, 30), "  数据库记录撤消格式错误！！"},
         {"cut after the arrow", In("1236.mpg") + " --> ", "delete from song where bh=\"",
          "  数据库记录撤消格式错误！！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Exec(target, "delete from song");
-        for (const char* bh : {"1235", "1236"}) Exec(target, "insert into song (bh) values (?)", {bh});
-        for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove(e);
+        for (const char* bh : {"1235", "1236"})
+            Exec(target, "insert into song (bh) values (?)", {bh});
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(e);
         Stamp("1235.mpg", 1);
         Stamp("1236.mpg", 2);
         Rollback(In("1235.mpg") + " --> " + In("a.mpg") + "\r\n" + c.lastRename,
                  Row("1235") + "\r\n" + c.lastRow);
-        EXPECT_EQ(UndoLinesAdded(),
-                  (std::vector<std::string>{"撤消更名成功：" + In("1235.mpg") + " --> " + In("a.mpg"),
-                                            "撤消更名失败：撤消记录格式错误", "1235  记录删除成功",
-                                            c.rowLine,
-                                            "撤消操作完成， 更名撤消数： 1，记录撤消数： 1"}));
+        EXPECT_EQ(
+            UndoLinesAdded(),
+            (std::vector<std::string>{"撤消更名成功：" + In("1235.mpg") + " --> " + In("a.mpg"),
+                                      "撤消更名失败：撤消记录格式错误", "1235  记录删除成功",
+                                      c.rowLine, "撤消操作完成， 更名撤消数： 1，记录撤消数： 1"}));
         auto files = Files();
         EXPECT_EQ(files.count("a.mpg") + files.count("1236.mpg"), 2u);
         EXPECT_EQ(files.size(), 2u);
