@@ -1,65 +1,105 @@
-// Web song lookups against the loopback song service: one client that keeps
-// its connection, against a new client (so a new connection) per request.
-// Reports both rates and their ratio from the same run.
-#include <benchmark/benchmark.h>
+// The import run on web data, through the window's start button, against the
+// loopback song service, with a floor loop of the same GETs over one
+// kept-alive libcurl connection to the same service. In Project every song is
+// new to songdata, so each lookup also adds its cache row; in ProjectCached
+// songdata holds them all already (a folder imported a second time).
+#include <curl/curl.h>
 
-#include <chrono>
+#include <QAbstractButton>
+#include <QRadioButton>
 #include <memory>
+#include <string>
 
-#include "lyrabin/rules/song_lookup_steps.h"
-#include "support/song_databases.h"
+#include "bench/floor_compare.h"
+#include "bench/import_world.h"
 #include "support/song_service.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-constexpr int kLookups = 2000;
-constexpr int kSongs = 50;
+// A service that knows every number, making each reply as it is asked for
+// so that 100,000 songs need not be held.
+std::unique_ptr<testing_support::SongService> KnowingService() {
+    auto service = std::make_unique<testing_support::SongService>();
+    service->On("/ktv.aspx", [](const testing_support::SeenRequest& request, std::string& body,
+                                int& status, std::multimap<std::string, std::string>&) {
+        const int number = std::stoi(request.target.substr(request.target.find("no=") + 3));
+        body = testing_support::SongReplyBody(
+            testing_support::SongRecordBytes(testing_support::SampleSong(number)));
+        status = 200;
+    });
+    return service;
+}
 
-void BM_WebLookupReusedAgainstNewConnection(benchmark::State& state) {
-    testing_support::TempDir dir;
-    std::string path = dir.file("data.mdb");
-    testing_support::CreateLocalDatabase(path, true);
-    testing_support::SongService service;
-    for (int n = 1; n <= kSongs; ++n)
-        service.SetRecord(n, testing_support::SongRecordBytes(testing_support::SampleSong(n)));
-
-    platform::Query local;
-    local.SetConnectionString(platform::SongDatabaseConnectionString(path));
-    lyrabin::SongFieldTable fields;
-    lyrabin::SetSongFieldNames(fields);
-    std::string replyText, buffer;
-
-    // Every song cached once, so both passes do the same work afterwards.
-    platform::HttpClient warm;
-    for (int n = 1; n <= kSongs; ++n)
-        lyrabin::WebLookUp(warm, local, service.host(), n, fields, replyText, buffer);
-
-    auto pass = [&](bool reuse) {
-        platform::HttpClient shared;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kLookups; ++i) {
-            std::unique_ptr<platform::HttpClient> own;
-            if (!reuse) own = std::make_unique<platform::HttpClient>();
-            bool found = lyrabin::WebLookUp(reuse ? shared : *own, local, service.host(),
-                                            1 + i % kSongs, fields, replyText, buffer);
-            if (!found) state.SkipWithError("a known song was not found");
-        }
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        return kLookups / took.count();
-    };
-
+void RunOnWebData(benchmark::State& state, bool cached) {
+    const int files = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        double reused = pass(true);
-        double fresh = pass(false);
-        state.counters["reused_lookups_per_s"] = reused;
-        state.counters["new_connection_lookups_per_s"] = fresh;
-        state.counters["reused_to_new_ratio"] = reused / fresh;
+        state.PauseTiming();
+        auto service = KnowingService();
+        bench_support::ImportWorld world(files, 0);
+        if (!cached) testing_support::Exec(world.local, "delete from songdata");
+        bench_support::ImportWindow window(world);
+        *window.services.online = true;
+        window.form->rb2->setChecked(true);
+        window.form->SiteHost = service->host();
+        state.ResumeTiming();
+
+        window.Run();
+
+        state.PauseTiming();
+        if (testing_support::ReadRows(world.target, "select count(*) as n from song")[0]["n"]
+                .text != std::to_string(files))
+            state.SkipWithError("the run did not add every song");
+        window.form.reset();
+        service.reset();
+        state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_WebLookupReusedAgainstNewConnection)->Iterations(1)->Unit(benchmark::kMillisecond);
+void Project(benchmark::State& state) { RunOnWebData(state, false); }
+void ProjectCached(benchmark::State& state) { RunOnWebData(state, true); }
+
+size_t Append(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void Floor(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto service = KnowingService();
+        const std::string prefix = service->url("/ktv.aspx?no=");
+        CURL* curl = curl_easy_init();
+        std::string body;
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+        state.ResumeTiming();
+
+        size_t bytes = 0;
+        for (int n = 1; n <= files; ++n) {
+            body.clear();
+            curl_easy_setopt(curl, CURLOPT_URL, (prefix + std::to_string(n)).c_str());
+            if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("a GET failed");
+            bytes += body.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+
+        state.PauseTiming();
+        curl_easy_cleanup(curl);
+        if (service->connectionCount() != 1) state.SkipWithError("the connection was not kept");
+        service.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(Project)->Apply(bench::AtSizes);
+BENCHMARK(ProjectCached)->Apply(bench::AtSizes);
+BENCHMARK(Floor)->Apply(bench::AtSizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunComparisons(
+        argc, argv, {{"Project", "Floor", 2.0, 10000}, {"ProjectCached", "Floor", 2.0, 10000}});
+}

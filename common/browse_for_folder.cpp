@@ -6,8 +6,7 @@ namespace common {
 
 bool BrowseForFolder(gui::Dialogs& dialogs, const std::string& title, const std::string& root,
                      std::string& folder, QWidget* owner) {
-    // One blank is the mark for "nothing preselected".
-    if (!platform::DirectoryExists(folder)) folder = " ";
+    if (!platform::DirectoryExists(folder)) folder = gui::kNoPreselection;
     return dialogs.BrowseForFolder(owner, title, root, folder);
 }
 

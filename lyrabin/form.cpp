@@ -296,6 +296,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         char key = 0;
         if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
             key = '\r';
+        else if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
+            key = 0;  // moves the focus on, types nothing
         else if (!keyEvent->text().isEmpty())
             key = keyEvent->text().toStdString()[0];
         // The handler never swallows the key: the edit box gets it as well.

@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "lyrabin/form.h"
+#include "platform/gui/translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    gui::LoadQtChineseTranslations();
     gui::Services services = gui::RealServices();
     services.siteHost = LYRABIN_SITE_HOST;
     services.defaultUpdatePageUrl =

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -100,7 +101,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> LoadLines(const std::string& path) {
+namespace {
+
+std::string ReadAll(const std::string& path) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) throw FileOpenError(OpenMessage(path, errno));
     std::string bytes;
@@ -108,9 +111,32 @@ std::vector<std::string> LoadLines(const std::string& path) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
     if (std::ferror(f.get())) throw FileOpenError(OpenMessage(path, errno ? errno : EIO));
-    // CR and LF never occur inside a double-byte character, so the lines can
-    // be cut before or after the conversion alike.
-    return SplitLines(Cp936ToUtf8(bytes));
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> LoadLines(const std::string& path) { return LoadFileLines(path).lines; }
+
+FileLines LoadFileLines(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    FileLines out;
+    // CR and LF never occur inside a code page 936 character, so the bytes
+    // are cut into lines first.
+    size_t begin = 0;
+    const size_t size = bytes.size();
+    while (begin < size) {
+        size_t end = begin;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        out.lines.push_back(Cp936ToUtf8(std::string_view(bytes).substr(begin, end - begin)));
+        if (end == size) {
+            out.lastLineEnded = false;
+            break;
+        }
+        begin = end + 1;
+        if (bytes[end] == '\r' && begin < size && bytes[begin] == '\n') ++begin;
+    }
+    return out;
 }
 
 }  // namespace platform

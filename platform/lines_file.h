@@ -21,6 +21,15 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes);
 // no further line. Raises FileOpenError "Cannot open file "<path>". <reason>".
 std::vector<std::string> LoadLines(const std::string& path);
 
+// The lines of a file as LoadLines gives them, and whether the last one was
+// ended by a line break: a file cut inside its last line says false. Each line
+// is converted on its own, straight from the file's bytes.
+struct FileLines {
+    std::vector<std::string> lines;
+    bool lastLineEnded = true;
+};
+FileLines LoadFileLines(const std::string& path);
+
 // Splits text as LoadLines splits a file's contents.
 std::vector<std::string> SplitLines(const std::string& text);
 

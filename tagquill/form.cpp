@@ -178,11 +178,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         char key = 0;
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             key = 13;
+        } else if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            // Tab moves the focus on; it types nothing into the field.
         } else if (!ke->text().isEmpty()) {
             QChar c = ke->text().at(0);
             key = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?';
         }
-        // Keys that type no character (arrows, shift) are no key presses here.
+        // Keys that type no character (arrows, shift, Tab) are no key presses here.
         if (key != 0) Guarded([&] { E1KeyPress(E1, key); });
     }
     return QWidget::eventFilter(watched, event);

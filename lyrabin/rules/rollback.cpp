@@ -1,5 +1,7 @@
 #include "lyrabin/rules/rollback.h"
 
+#include <sys/stat.h>
+
 namespace lyrabin {
 
 namespace {
@@ -9,6 +11,7 @@ constexpr std::string_view kArrow = " --> ";
 
 const char* const kUndoRenameFormatError = "撤消更名失败：撤消记录格式错误";
 const char* const kUndoFinished = "撤消操作处理完成！！";
+const char* const kRollbackTargetFile = "rollback_target.txt";
 
 std::string TrimRollbackLine(std::string_view line) {
     size_t b = 0, e = line.size();
@@ -24,6 +27,15 @@ std::optional<RenameBack> SplitRenameLine(std::string_view trimmed) {
                       std::string(trimmed.substr(pos + kArrow.size()))};
 }
 
+bool KeepsItsFolder(const RenameBack& r) {
+    auto folder = [](const std::string& path) {
+        size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string_view()
+                                          : std::string_view(path).substr(0, slash + 1);
+    };
+    return folder(r.left) == folder(r.right);
+}
+
 std::optional<std::string> QuotedBhValue(std::string_view trimmed) {
     auto pos = trimmed.find("bh=\"");
     if (pos == std::string_view::npos) return std::nullopt;
@@ -36,6 +48,24 @@ std::optional<std::string> QuotedBhValue(std::string_view trimmed) {
 bool IsDeleteLine(std::string_view trimmed, std::optional<std::string>& value) {
     value = QuotedBhValue(trimmed);
     return value && trimmed.find("delete from") != std::string_view::npos;
+}
+
+std::string DeleteRowsSql(size_t count) {
+    std::string sql = "delete from song where bh in (";
+    for (size_t i = 0; i < count; ++i) sql += i ? ",?" : "?";
+    return sql + ")";
+}
+
+bool SameDatabaseFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
+
+std::string UndoOtherDatabaseMessage(const std::string& recorded, const std::string& chosen) {
+    return "上次加歌写入的数据库是：" + recorded + "\r\n当前选择的数据库是：" + chosen +
+           "\r\n两者不是同一个数据库，撤消操作未执行！请选择上次加歌所用的数据库后再撤消。";
 }
 
 std::string UndoRenameDoneLine(const RenameBack& r) {

@@ -16,6 +16,10 @@ struct RenameBack {
 // Split at the first " --> "; nothing when the line has none.
 std::optional<RenameBack> SplitRenameLine(std::string_view trimmed);
 
+// The run only ever renames a file within its folder, so a line whose two
+// paths lie in different folders is no line it wrote.
+bool KeepsItsFolder(const RenameBack& r);
+
 // The bh value between the double quote right after the first `bh="` and the
 // line's last character, which must be a further double quote.
 std::optional<std::string> QuotedBhValue(std::string_view trimmed);
@@ -23,6 +27,19 @@ std::optional<std::string> QuotedBhValue(std::string_view trimmed);
 // A row line that the undo runs: it holds "delete from" and yields a value.
 // The value is given back through value either way.
 bool IsDeleteLine(std::string_view trimmed, std::optional<std::string>& value);
+
+// Deletes of row lines run this many values at a time.
+inline constexpr size_t kDeleteBatch = 500;
+// "delete from song where bh in (?,?,...)" with count bound values.
+std::string DeleteRowsSql(size_t count);
+
+// The run's record of the target database it filled, beside the rollback files.
+extern const char* const kRollbackTargetFile;
+// Whether two database paths name one file: the same file when both exist,
+// else the same text.
+bool SameDatabaseFile(const std::string& a, const std::string& b);
+// The error box when the undo is asked for another database than the run's.
+std::string UndoOtherDatabaseMessage(const std::string& recorded, const std::string& chosen);
 
 std::string UndoRenameDoneLine(const RenameBack& r);
 std::string UndoRenameFailedLine(const RenameBack& r);

@@ -1,6 +1,7 @@
 #include "lyrabin/rules/song_lookup_steps.h"
 
 #include <exception>
+#include <string_view>
 
 #include "lyrabin/rules/song_reply.h"
 #include "platform/text.h"
@@ -11,6 +12,14 @@ namespace {
 void OpenSongRows(platform::Query& localDb, int32_t number) {
     localDb.SetSql(kSongLookupSql, {std::to_string(number)});
     localDb.Open();
+}
+
+// An error page or any other text of the right length that holds no song
+// field would give a row of empty values.
+bool HoldsAnyField(std::string_view reply, const SongFieldTable& fields) {
+    for (const auto& field : fields)
+        if (HoldsElement(reply, field.name)) return true;
+    return false;
 }
 
 }  // namespace
@@ -25,7 +34,7 @@ bool WebLookUp(platform::HttpClient& http, platform::Query& localDb, const std::
         body.clear();  // any failure of the request reads as an empty reply
     }
     replyBuffer = DecodeSongReply(body);
-    if (!IsSongRecord(replyBuffer)) return false;
+    if (!IsSongRecord(replyBuffer) || !HoldsAnyField(replyBuffer, fields)) return false;
 
     OpenSongRows(localDb, number);
     bool cache = localDb.Eof();

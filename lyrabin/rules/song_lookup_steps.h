@@ -14,7 +14,8 @@ namespace lyrabin {
 inline constexpr const char* kSongLookupSql = "select * from songdata where fno=?";
 
 // Asks the service for the number. replyBuffer receives the decoded reply (code
-// page 936 bytes; empty after a failed request). When it is a record: replyText
+// page 936 bytes; empty after a failed request). When it is a record (long
+// enough, and holding at least one song field's element whole): replyText
 // := replyBuffer, every field takes its element's value, and songdata gets a
 // cache row of them unless it holds the number already. A failed request
 // counts as no record. Database errors pass through.

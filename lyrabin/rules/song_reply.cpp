@@ -75,6 +75,14 @@ std::string ExtractTagValue(std::string_view replyText, std::string_view name) {
     return std::string(replyText.substr(start, end - start));
 }
 
+bool HoldsElement(std::string_view replyText, std::string_view name) {
+    std::string open = "<" + std::string(name) + ">";
+    size_t start = replyText.find(open);
+    if (start == std::string_view::npos) return false;
+    return replyText.find("</" + std::string(name) + ">", start + open.size()) !=
+           std::string_view::npos;
+}
+
 std::string SongServiceAddress(const std::string& host, int32_t number) {
     return "http://" + host + "/ktv.aspx?no=" + std::to_string(number);
 }

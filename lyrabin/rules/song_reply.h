@@ -32,6 +32,9 @@ inline bool IsSongRecord(std::string_view decoded) { return decoded.size() >= kM
 // whole; empty when either tag is missing.
 std::string ExtractTagValue(std::string_view replyText, std::string_view name);
 
+// Whether the text holds the element whole: "<name>" and a "</name>" after it.
+bool HoldsElement(std::string_view replyText, std::string_view name);
+
 // "http://" + host + "/ktv.aspx?no=" + the number in decimal.
 std::string SongServiceAddress(const std::string& host, int32_t number);
 

@@ -7,6 +7,9 @@ class QWidget;
 
 namespace gui {
 
+// The folder dialog's mark for "nothing preselected": one blank.
+inline const std::string kNoPreselection(1, ' ');
+
 enum class MsgIcon { None, Error, Question, Information };
 enum class MsgButtons { Ok, OkCancel };
 enum class MsgResult { Ok, Cancel };

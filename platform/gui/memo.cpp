@@ -1,6 +1,7 @@
 #include "platform/gui/memo.h"
 
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,11 +15,16 @@ namespace gui {
 // one more line.
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A word longer than the width breaks where the width ends, as in the
+    // platform's memo; a long path stays readable.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabChangesFocus(true);
 }
 
 void Memo::Clear() {
     pending_.clear();
     clear();
+    followedAt_ = 0;
 }
 
 void Memo::Add(const std::string& line) {
@@ -43,7 +49,20 @@ void Memo::Flush() {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (!document()->isEmpty() && cursor.block().length() > 1) text.prepend(QChar('\n'));
+    // The view follows the end while it is where the memo last put it or at
+    // the end; one the operator has moved up stays where it is.
+    QScrollBar* bar = verticalScrollBar();
+    const bool follow = bar->value() == followedAt_ || bar->value() >= bar->maximum();
     cursor.insertText(text);
+    if (follow) {
+        // The caret goes after the newest line's break and the view shows
+        // it, as the line-adding of the platform's memo does.
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        bar->setValue(bar->maximum());
+        followedAt_ = bar->value();
+    }
 }
 
 bool Memo::event(QEvent* e) {
@@ -57,6 +76,7 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
     QString text;
     for (const auto& line : lines) text += QString::fromStdString(line) + QChar('\n');
     setPlainText(text);
+    followedAt_ = 0;
 }
 
 // Reading the lines puts the waiting ones into the document first.

@@ -1,6 +1,8 @@
 #pragma once
 // A memo control: its logical lines (one per paragraph, whatever the width),
 // saved to and loaded from code page 936 files with CR LF after every line.
+// Added lines bring the newest one into view, unless the operator has
+// scrolled away from the end; Tab moves the focus on rather than typing.
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>
@@ -36,6 +38,8 @@ class Memo : public QPlainTextEdit {
 
     QString pending_;  // each line followed by a break
     bool flushPosted_ = false;
+    // Where the memo last moved the view to (the scroll value).
+    int followedAt_ = 0;
 };
 
 }  // namespace gui

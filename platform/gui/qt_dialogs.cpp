@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/gui/folder_dialog.h"
+
 namespace gui {
 
 QString TitleForIcon(MsgIcon icon) {
@@ -88,21 +90,17 @@ void QtDialogs::ShowError(QWidget* owner, const std::string& title, const std::s
 
 bool QtDialogs::BrowseForFolder(QWidget* owner, const std::string& title, const std::string& root,
                                 std::string& folder) {
-    if (!QFileInfo(QString::fromStdString(folder)).isDir()) folder = " ";
-    // The root is a display name; one that names no folder here leaves the
-    // whole file system open, starting at the home folder.
-    QString start = QDir::homePath();
+    // The root is a display name; one that names no folder here ("我的电脑")
+    // leaves the whole file system in the tree.
     const QString rootDir = QString::fromStdString(root);
-    if (root != " " && QFileInfo(rootDir).isDir()) start = rootDir;
-    if (folder != " ") start = QString::fromStdString(folder);
+    const QString top = root != " " && QFileInfo(rootDir).isDir() ? rootDir : QString();
+    const QString text = QString::fromStdString(folder);
+    if (!QFileInfo(text).isDir()) folder = kNoPreselection;
+    const QString preselect = folder == kNoPreselection ? QString() : text;
 
-    QFileDialog dialog(owner, QString::fromStdString(title), start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (folder != " ") dialog.selectFile(QString::fromStdString(folder));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    QString chosen = QDir::cleanPath(dialog.selectedFiles().front());
-    folder = QDir::toNativeSeparators(chosen).toStdString();
+    FolderDialog dialog(owner, QString::fromStdString(title), top, preselect);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenFolder().isEmpty()) return false;
+    folder = QDir::toNativeSeparators(dialog.ChosenFolder()).toStdString();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "lyrabin/rules/rollback.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
 
 namespace lyrabin {
 namespace {
@@ -21,6 +24,47 @@ TEST(Rollback, RenameLineSplitsAtTheFirstArrow) {
     EXPECT_EQ(spaced->right, " /k/a.mpg");  // sides are not trimmed again
     EXPECT_FALSE(SplitRenameLine("/k/1.mpg->/k/a.mpg"));
     EXPECT_FALSE(SplitRenameLine(""));
+}
+
+TEST(Rollback, RenameLineMustKeepTheFolder) {
+    struct Case {
+        const char* left;
+        const char* right;
+        bool keeps;
+    } cases[] = {
+        {"/k/1235.mpg", "/k/c.mpg", true},
+        {"/k/歌/1235.mpg", "/k/歌/老歌.mpg", true},
+        {"1235.mpg", "c.mpg", true},
+        {"/k/1235.mpg", "/k/sub/c.mpg", false},
+        {"/k/sub/1235.mpg", "/k/c.mpg", false},
+        {"/k/1100.mpg", "/k", false},  // a line cut inside the former path
+        {"/k/1235.mpg", "/k/../etc/c", false},
+        {"/k/1235.mpg", "/K/c.mpg", false},
+        {"/k/1235.mpg", "c.mpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepsItsFolder({c.left, c.right}), c.keeps) << c.left << " --> " << c.right;
+}
+
+TEST(Rollback, DeletesBindEveryValueOfABatch) {
+    EXPECT_EQ(DeleteRowsSql(1), "delete from song where bh in (?)");
+    EXPECT_EQ(DeleteRowsSql(3), "delete from song where bh in (?,?,?)");
+    EXPECT_EQ(kDeleteBatch, 500u);
+}
+
+TEST(Rollback, SameDatabaseByFileWhenBothExistElseByText) {
+    testing_support::TempDir dir;
+    const std::string a = dir.write("a.mdb", "x");
+    const std::string b = dir.write("b.mdb", "x");
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("link.mdb").c_str()), 0);
+    EXPECT_TRUE(SameDatabaseFile(a, a));
+    EXPECT_TRUE(SameDatabaseFile(a, dir.path() + "./a.mdb"));
+    EXPECT_TRUE(SameDatabaseFile(dir.file("link.mdb"), a));
+    EXPECT_FALSE(SameDatabaseFile(a, b));  // same bytes, another file
+    EXPECT_TRUE(SameDatabaseFile(dir.file("gone.mdb"), dir.file("gone.mdb")));
+    EXPECT_FALSE(SameDatabaseFile(dir.file("gone.mdb"), dir.path() + "./gone.mdb"));
+    EXPECT_FALSE(SameDatabaseFile(a, dir.file("gone.mdb")));
+    EXPECT_FALSE(SameDatabaseFile("", a));
 }
 
 TEST(Rollback, QuotedBhValue) {
@@ -60,6 +104,10 @@ TEST(Rollback, UndoTexts) {
     EXPECT_EQ(UndoDeleteFormatErrorLine(""), "  数据库记录撤消格式错误！！");
     EXPECT_EQ(UndoSummaryLine(2, 10), "撤消操作完成， 更名撤消数： 2，记录撤消数： 10");
     EXPECT_STREQ(kUndoFinished, "撤消操作处理完成！！");
+    const std::string other = UndoOtherDatabaseMessage("/m/run.mdb", "/m/other.mdb");
+    EXPECT_NE(other.find("/m/run.mdb"), std::string::npos);
+    EXPECT_NE(other.find("/m/other.mdb"), std::string::npos);
+    EXPECT_STREQ(kRollbackTargetFile, "rollback_target.txt");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lyrabin/rules/song_lookup_steps.h"
+#include "lyrabin/rules/song_reply.h"
 #include "platform/text.h"
 #include "support/song_databases.h"
 #include "support/song_service.h"
@@ -86,11 +89,46 @@ TEST_F(SongLookup, WebSongStoredLocallyTakesTheReplyAndLeavesTheRow) {
     EXPECT_TRUE(rows[0]["fname"].isNull);
 }
 
-TEST_F(SongLookup, RecordWithoutElementsStillFindsTheSong) {
-    service.SetRecord(8, std::string(31, '-'));
-    ASSERT_TRUE(Web(8));
-    for (const auto& f : fields) EXPECT_EQ(f.value, "") << f.name;
-    EXPECT_EQ(ReadRows(path, "select * from songdata").size(), 1u);
+// A reply long enough for a record that holds no song field element whole
+// (an error page sent with status 200, whose letters decode as Base64) is no
+// record: nothing is cached and no value changes.
+TEST_F(SongLookup, ReplyWithoutAWholeElementIsNoRecord) {
+    const std::string errorPage =
+        "<html><head><title>Runtime Error</title></head><body><h1>Server Error in "
+        "'/' Application.</h1><p>Object reference not set to an instance of an object.</p>"
+        "</body></html>";
+    ASSERT_GE(DecodeSongReply(errorPage).size(), kMinRecordBytes);
+    struct Case {
+        const char* name;
+        std::function<void(int)> serve;
+        bool found;
+    } cases[] = {
+        {"error page, status 200", [&](int n) { service.SetBody(n, errorPage); }, false},
+        {"31 bytes of no element", [&](int n) { service.SetRecord(n, std::string(31, '-')); },
+         false},
+        {"opening tag only", [&](int n) { service.SetRecord(n, "<fmusicname>a song title that never ends"); },
+         false},
+        {"closing tag before the opening one",
+         [&](int n) { service.SetRecord(n, "</fno>1234<fno> and some more bytes"); }, false},
+        {"elements of other names",
+         [&](int n) { service.SetRecord(n, "<title>x</title><FNO>12</FNO><fnox>1</fnox>"); },
+         false},
+        {"one song field whole",
+         [&](int n) { service.SetRecord(n, "<fnote>n</fnote> and padding bytes"); }, true},
+    };
+    int number = 100;
+    for (const auto& c : cases) {
+        c.serve(++number);
+        EXPECT_EQ(Web(number), c.found) << c.name;
+        if (c.found) continue;
+        ExpectFieldsUnchanged();
+        EXPECT_EQ(replyText, "earlier reply") << c.name;
+        EXPECT_FALSE(buffer.empty()) << c.name;  // the reply buffer still shows what came
+    }
+    auto rows = ReadRows(path, "select fnote from songdata");
+    ASSERT_EQ(rows.size(), 1u);  // only the reply that held a field
+    EXPECT_EQ(rows[0]["fnote"].text, "n");
+    EXPECT_EQ(FieldValue(fields, "fmusicname"), "");
 }
 
 TEST_F(SongLookup, NoRecordOrFailedRequestChangesNothing) {

@@ -83,6 +83,26 @@ TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
         EXPECT_EQ(ExtractTagValue(c.reply, c.name), c.value) << c.reply << " / " << c.name;
 }
 
+TEST(SongReply, ElementIsHeldOnlyWhole) {
+    struct Case {
+        const char* reply;
+        const char* name;
+        bool held;
+    } cases[] = {
+        {"<fno>1</fno>", "fno", true},
+        {"<fno></fno>", "fno", true},
+        {"x<fno>1</fno>y", "fno", true},
+        {"<fno>1", "fno", false},
+        {"fno>1</fno>", "fno", false},
+        {"</fno><fno>1", "fno", false},
+        {"<fno>1</fnote>", "fno", false},
+        {"<fnote>1</fnote>", "fno", false},
+        {"<FNO>1</FNO>", "fno", false},
+        {"", "fno", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HoldsElement(c.reply, c.name), c.held) << c.reply;
+}
+
 TEST(SongReply, AddressCarriesTheNumberInDecimal) {
     EXPECT_EQ(SongServiceAddress("songs.example", 1234), "http://songs.example/ktv.aspx?no=1234");
     EXPECT_EQ(SongServiceAddress("h:81", -5), "http://h:81/ktv.aspx?no=-5");

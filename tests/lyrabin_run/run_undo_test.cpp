@@ -1,5 +1,6 @@
 // A run followed by undos: the folder and table song come back exactly.
 #include "lyrabin_run/run_fixture.h"
+#include "support/song_service.h"
 
 namespace testing_support {
 namespace {
@@ -60,6 +61,72 @@ TEST_F(RunThenUndo, FormerNameTakenMeanwhileKeepsTheNumberName) {
     auto lines = MemoLines();
     EXPECT_EQ(lines[lines.size() - 5], "撤消更名失败：" + In("1235.mpg") + " --> " + In("c.mpg"));
     EXPECT_EQ(lines.back(), "撤消操作完成， 更名撤消数： 1，记录撤消数： 2");
+}
+
+// The run's record of its database keeps an undo from deleting in another
+// one; the same file under another text is the same database.
+TEST_F(RunThenUndo, AnotherDatabaseIsRefusedNamingBoth) {
+    const std::string second = songs.file("second.mdb");
+    CreateTargetDatabase(second);
+    Exec(second, "insert into song (bh) values ('1235')");
+    StartOn(folder);
+    Run();
+    program.write("rollback_target.txt", platform::Utf8ToCp936(target) + "\r\n");
+    const auto files = Files();
+    const auto table = Table();
+    const auto lines = MemoLines();
+    const auto listed = form->FileListBox1->Entries();
+    Stamp("new.mpg", 0);
+    world.dialogs->shown.clear();
+
+    form->E2->setText(QString::fromStdString(second));
+    Undo();
+    ASSERT_EQ(world.dialogs->shown.size(), 1u);
+    const auto& box = world.dialogs->shown[0];
+    EXPECT_EQ(box.icon, gui::MsgIcon::Error);
+    EXPECT_NE(box.text.find(target), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(second), std::string::npos) << box.text;
+    EXPECT_EQ(MemoLines(), lines);
+    EXPECT_EQ(form->FileListBox1->Entries(), listed);
+    EXPECT_EQ(Column("bh").size(), 4u);
+    EXPECT_EQ(ReadRows(second, "select bh from song").size(), 1u);
+    auto now = Files();
+    now.erase("new.mpg");
+    EXPECT_EQ(now, files);
+    EXPECT_EQ(Table(), table);
+
+    form->E2->setText(QString::fromStdString(songs.path() + "./target.mdb"));
+    Undo();
+    EXPECT_EQ(world.dialogs->texts().back(), "撤消操作处理完成！！");
+    EXPECT_EQ(MemoLines().back(), "撤消操作完成， 更名撤消数： 2，记录撤消数： 2");
+    EXPECT_EQ(Column("bh"), (std::vector<std::string>{"1234", "x"}));
+}
+
+// On web data an error page sent with status 200 is no song: the file keeps
+// its name, and neither song nor songdata gets a row; the undo then reverses
+// the one song that was found.
+TEST_F(RunThenUndo, ErrorPageOnWebDataIsNoSong) {
+    SongService service;
+    service.SetRecord(7, SongRecordBytes(SampleSong(7)));
+    service.SetRecord(8, SongRecordBytes(SampleSong(8)));
+    service.SetBody(5, "<html><head><title>Runtime Error</title></head><body><h1>Server Error "
+                       "in '/' Application.</h1></body></html>");
+    const auto files = Files();
+    const auto table = Table();
+    *world.online = true;
+    gui::Services s = world.Make(program.path());
+    s.siteHost = service.host();
+    form = std::make_unique<lyrabin::TForm1>(s);
+    form->E2->setText(QString::fromStdString(target));
+    List(folder);
+    Run();
+    EXPECT_EQ(MemoLines()[1], In("b.mpg") + " 网络数据库无此数据，数据添加失败。");
+    EXPECT_EQ(Files().count("b.mpg"), 1u);
+    EXPECT_EQ(Column("bh"), (std::vector<std::string>{"1234", "x", "1235", "1236"}));
+    EXPECT_TRUE(ReadRows(local, "select fno from songdata where fno = '5'").empty());
+    Undo();
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Table(), table);
 }
 
 }  // namespace

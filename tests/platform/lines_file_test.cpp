@@ -57,6 +57,40 @@ TEST(LinesFileLoad, EachKindOfBreakEndsALine) {
     }
 }
 
+TEST(LinesFileLoad, SaysWhetherTheLastLineWasEnded) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}, true},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}, true},
+        {"lone CR last", "a\r\nb\r", {"a", "b"}, true},
+        {"lone LF last", "a\nb\n", {"a", "b"}, true},
+        {"cut last line", "a\r\nb", {"a", "b"}, false},
+        {"cut inside a character", "a\r\n\xB8\xE8\xC7", {"a", "歌\xEF\xBF\xBD"}, false},
+        {"only a cut line", "  ", {"  "}, false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        dir.write("in.txt", c.bytes);
+        const platform::FileLines read = platform::LoadFileLines(dir.file("in.txt"));
+        EXPECT_EQ(read.lines, c.lines) << c.name;
+        EXPECT_EQ(read.lastLineEnded, c.ended) << c.name;
+    }
+}
+
+// Characters that a text document takes as breaks of its own, or drops, are
+// plain characters of a line here.
+TEST(LinesFileLoad, LineSeparatorsAndNoncharactersStayInsideTheLine) {
+    TempDir dir;
+    const std::string line = "/k/a\u2028b\u2029c\uFDD0d\uFDD1.mpg --> /k/e.mpg";
+    platform::SaveLines(dir.file("r.txt"), {line, "next"});
+    EXPECT_EQ(platform::LoadFileLines(dir.file("r.txt")).lines, (Lines{line, "next"}));
+}
+
 TEST(LinesFile, SavedLinesLoadBackUnchanged) {
     TempDir dir;
     const Lines lines = {"D:/songs/01.mpg --> D:/songs/a.mpg", "",

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <functional>
 
+#include "gui_support/memo_view.h"
 #include "gui_support/qt_app.h"
 #include "platform/errors.h"
 #include "support/temp_dir.h"
@@ -107,3 +111,74 @@ TEST_F(MemoTest, FileFailuresRaiseAndKeepTheLines) {
 }
 
 }  // namespace
+
+// The memo as the windows place it: no scroll bars, a few lines high.
+class MemoViewTest : public testing_support::WidgetTest {
+protected:
+    MemoViewTest() {
+        memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo.resize(462, 113);
+        memo.show();
+    }
+    void AddLines(int count, const std::string& prefix) {
+        for (int i = 0; i < count; ++i) memo.Add(prefix + std::to_string(i));
+    }
+    gui::Memo memo;
+};
+
+TEST_F(MemoViewTest, NewestLineStaysInViewWhileLinesArrive) {
+    using testing_support::LastLineInView;
+    using testing_support::LineInView;
+    AddLines(30, "line ");
+    EXPECT_TRUE(LastLineInView(memo));
+    EXPECT_FALSE(LineInView(memo, 0)) << "the lines must overflow the memo";
+    // A wrapped line and lines added one event at a time.
+    memo.Add(std::string(150, 'w'));
+    EXPECT_TRUE(LastLineInView(memo));
+    for (int i = 0; i < 5; ++i) {
+        memo.Add("one at a time " + std::to_string(i));
+        EXPECT_TRUE(LastLineInView(memo)) << i;
+    }
+    memo.Clear();
+    AddLines(3, "fits ");
+    EXPECT_TRUE(LineInView(memo, 0));
+    EXPECT_TRUE(LastLineInView(memo));
+}
+
+TEST_F(MemoViewTest, OperatorScrolledUpKeepsHisViewUntilBackAtTheEnd) {
+    using testing_support::LastLineInView;
+    using testing_support::LineInView;
+    AddLines(30, "first run ");
+    ASSERT_TRUE(LastLineInView(memo));
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(LineInView(memo, 0));
+    AddLines(10, "more ");
+    EXPECT_TRUE(LineInView(memo, 0)) << "the view stays where the operator put it";
+    EXPECT_FALSE(LastLineInView(memo));
+
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    AddLines(10, "after ");
+    EXPECT_TRUE(LastLineInView(memo));
+
+    // Replacing the lines follows the end again.
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    memo.SetLines({"a", "b"});
+    AddLines(30, "set ");
+    EXPECT_TRUE(LastLineInView(memo));
+}
+
+TEST_F(MemoViewTest, TabMovesTheFocusOnAndTypesNothing) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* log = new gui::Memo(&window);
+    auto* after = new QLineEdit(&window);
+    QWidget::setTabOrder(before, log);
+    QWidget::setTabOrder(log, after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(log->toPlainText(), QString());
+}

@@ -5,12 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
 
 #include "gui_support/qt_app.h"
+#include "platform/gui/folder_dialog.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -136,19 +142,39 @@ TEST_F(QtDialogsTest, OpenDialogOffersTheGivenFileAndTheFirstFilter) {
 TEST_F(QtDialogsTest, FolderDialogPreselectsAnExistingFolderAndReturnsTheChoice) {
     TempDir dir;
     const std::string chosen = dir.mkdir("songs");
-    QString title, shownDir;
-    OnNextModal([&](QWidget* w) {
-        auto* d = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(d, nullptr);
-        title = d->windowTitle();
-        if (!d->selectedFiles().isEmpty()) shownDir = d->selectedFiles().front();
-        static_cast<QDialog*>(d)->accept();
-    });
-    std::string folder = chosen;
-    ASSERT_TRUE(dialogs.BrowseForFolder(nullptr, "请选择歌曲所在目录", "我的电脑", folder));
-    EXPECT_EQ(title.toStdString(), "请选择歌曲所在目录");
-    EXPECT_EQ(shownDir.toStdString(), chosen) << "the preselected folder";
-    EXPECT_EQ(folder, chosen);
+    const std::string other = dir.mkdir("other");
+    struct Case {
+        const char* name;
+        std::string preselect;
+        std::string pick;  // empty: OK on what is selected
+        std::string shown, result;
+    } cases[] = {
+        {"preselected", chosen, "", chosen, chosen},
+        {"another chosen", chosen, other, chosen, other},
+        {"the root", chosen, "/", chosen, "/"},
+    };
+    for (const Case& c : cases) {
+        QString title, caption, shown;
+        OnNextModal([&](QWidget* w) {
+            auto* d = qobject_cast<gui::FolderDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            title = d->titleLabel()->text();
+            caption = d->windowTitle();
+            shown = d->ChosenFolder();
+            if (!c.pick.empty()) {
+                auto* model = static_cast<QFileSystemModel*>(d->tree()->model());
+                d->tree()->setCurrentIndex(model->index(QString::fromStdString(c.pick)));
+            }
+            d->buttons()->button(QDialogButtonBox::Ok)->click();
+        });
+        std::string folder = c.preselect;
+        ASSERT_TRUE(dialogs.BrowseForFolder(nullptr, "请选择歌曲所在目录", "我的电脑", folder))
+            << c.name;
+        EXPECT_EQ(title.toStdString(), "请选择歌曲所在目录") << c.name;
+        EXPECT_EQ(caption.toStdString(), "浏览文件夹") << c.name;
+        EXPECT_EQ(shown.toStdString(), c.shown) << c.name << ": the preselected folder";
+        EXPECT_EQ(folder, c.result) << c.name;
+    }
 }
 
 TEST_F(QtDialogsTest, FolderDialogCancelledMarksAMissingFolderAsOneBlank) {

@@ -1,0 +1,93 @@
+// Deletes of the undo that fail: what ran before the failure is committed and
+// logged, and nothing is logged as done that the database did not keep.
+#include <sqlite3.h>
+
+#include "lyrabin_run/run_fixture.h"
+
+namespace testing_support {
+namespace {
+
+class UndoFailure : public ImportRunTest {
+  protected:
+    void SetUp() override {
+        ImportRunTest::SetUp();
+        CreateTargetDatabase(target);
+    }
+    // Rows bh 1..count in song, a delete line for each, and one renamed file.
+    void RunOf(int count) {
+        Exec(target,
+             "with recursive n(x) as "
+             "(select 1 union all select x + 1 from n where x < cast(? as integer)) insert into "
+             "song (bh) select cast(x as text) from n",
+             {std::to_string(count)});
+        std::string rows;
+        for (int n = 1; n <= count; ++n)
+            rows += "delete from song where bh=\"" + std::to_string(n) + "\"\r\n";
+        Stamp("1.mpg", 1);
+        program.write("rollback_ren.txt", In("1.mpg") + " --> " + In("a.mpg") + "\r\n");
+        program.write("rollback_db.txt", rows);
+    }
+    std::vector<std::string> UndoLinesAdded() const {
+        auto lines = MemoLines();
+        lines.erase(lines.begin());
+        return lines;
+    }
+};
+
+// A row the database refuses to delete, far into the second batch.
+TEST_F(UndoFailure, DeleteFailingMidwayKeepsTheDeletesBeforeIt) {
+    RunOf(1200);
+    Exec(target,
+         "create trigger held before delete on song when old.bh = '777' "
+         "begin select raise(abort, 'row 777 is held'); end");
+    StartOn(folder);
+    form->Memo1->Add("marker");
+    Stamp("new.mpg", 0);  // shows up only when the folder is read again
+    const auto listed = form->FileListBox1->Entries();
+    Undo();
+
+    ASSERT_EQ(world.dialogs->shown.size(), 1u);
+    EXPECT_EQ(world.dialogs->shown[0].kind, "error");
+    EXPECT_NE(world.dialogs->shown[0].text.find("row 777 is held"), std::string::npos)
+        << world.dialogs->shown[0].text;
+    std::vector<std::string> expected = {"撤消更名成功：" + In("1.mpg") + " --> " + In("a.mpg")};
+    for (int n = 1; n < 777; ++n) expected.push_back(std::to_string(n) + "  记录删除成功");
+    EXPECT_EQ(UndoLinesAdded(), expected);  // no summary after the failure
+    std::vector<std::string> kept;
+    for (int n = 777; n <= 1200; ++n) kept.push_back(std::to_string(n));
+    EXPECT_EQ(Column("bh"), kept);
+    EXPECT_EQ(form->FileListBox1->Entries(), listed);  // no listing either
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+
+    // Once the row is let go, the undo finishes the job.
+    Exec(target, "drop trigger held");
+    Undo();
+    EXPECT_TRUE(Column("bh").empty());
+    EXPECT_EQ(MemoLines().back(), "撤消操作完成， 更名撤消数： 0，记录撤消数： 1200");
+}
+
+// Another program reading the database keeps the deletes from being
+// committed: none of them stands, so none is logged as done.
+TEST_F(UndoFailure, CommitRefusedDeletesNothingAndSaysSo) {
+    RunOf(3);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(target.c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from song;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    StartOn(folder);
+    form->Memo1->Add("marker");
+    Undo();
+    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    ASSERT_EQ(world.dialogs->shown.size(), 1u);
+    EXPECT_EQ(world.dialogs->shown[0].kind, "error");
+    EXPECT_EQ(UndoLinesAdded(),
+              std::vector<std::string>{"撤消更名成功：" + In("1.mpg") + " --> " + In("a.mpg")});
+    EXPECT_EQ(Column("bh"), (std::vector<std::string>{"1", "2", "3"}));
+    Undo();
+    EXPECT_TRUE(Column("bh").empty());
+}
+
+}  // namespace
+}  // namespace testing_support

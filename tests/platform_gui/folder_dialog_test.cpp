@@ -1,0 +1,98 @@
+// The folder dialog's widgets: the title above a tree of folders, OK and
+// Cancel only, the preselected folder selected, opened and in view.
+#include "platform/gui/folder_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <functional>
+
+#include "gui_support/qt_app.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Runs events until done() holds, at most 5 s (the model reads folders in
+// the background).
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QStringList ChildNames(QTreeView* tree, const QModelIndex& parent) {
+    QStringList names;
+    for (int row = 0; row < tree->model()->rowCount(parent); ++row)
+        names << tree->model()->index(row, 0, parent).data().toString();
+    names.sort();
+    return names;
+}
+
+class FolderDialogTest : public testing_support::WidgetTest {};
+
+TEST_F(FolderDialogTest, TitleAboveAFolderTreeWithOkAndCancelOnly) {
+    TempDir dir;
+    const std::string songs = dir.mkdir("songs");
+    dir.mkdir("songs/国语");
+    dir.mkdir("songs/粤语");
+    dir.write("songs/a.mpg", "x");
+
+    gui::FolderDialog dialog(nullptr, "请选择歌曲所在目录", QString(), QString::fromStdString(songs));
+    dialog.show();
+
+    EXPECT_EQ(dialog.titleLabel()->text().toStdString(), "请选择歌曲所在目录");
+    EXPECT_TRUE(dialog.titleLabel()->isVisible());
+    EXPECT_LT(dialog.titleLabel()->geometry().bottom(), dialog.tree()->geometry().top())
+        << "the title stands above the tree";
+    EXPECT_TRUE(dialog.findChildren<QLineEdit*>().isEmpty()) << "no edit box";
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_EQ(buttons.size(), 2) << buttons.join(", ").toStdString() << ": no new-folder button";
+    EXPECT_EQ(dialog.buttons()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+
+    // Selected, opened, in view; folders only below it.
+    QTreeView* tree = dialog.tree();
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(dialog.ChosenFolder().toStdString(), songs);
+    EXPECT_TRUE(tree->isExpanded(current));
+    ASSERT_TRUE(WaitFor([&] { return tree->model()->rowCount(current) == 2; }));
+    EXPECT_EQ(ChildNames(tree, current), (QStringList{"国语", "粤语"}));
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(current)));
+    EXPECT_TRUE(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+
+    // The whole file system is the tree: its one top item is the root.
+    EXPECT_EQ(ChildNames(tree, tree->rootIndex()), QStringList{"/"});
+}
+
+TEST_F(FolderDialogTest, WithNothingPreselectedOkWaitsForAChoice) {
+    TempDir dir;
+    const std::string top = dir.mkdir("top");
+    const std::string inner = dir.mkdir("top/inner");
+    gui::FolderDialog dialog(nullptr, "t", QString::fromStdString(top), QString());
+    dialog.show();
+    QTreeView* tree = dialog.tree();
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    EXPECT_TRUE(dialog.ChosenFolder().isEmpty());
+    EXPECT_FALSE(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+
+    const QModelIndex topItem = tree->model()->index(0, 0, tree->rootIndex());
+    EXPECT_EQ(tree->model()->rowCount(tree->rootIndex()), 1);
+    EXPECT_TRUE(tree->isExpanded(topItem)) << "the top is open";
+    ASSERT_TRUE(WaitFor([&] { return tree->model()->rowCount(topItem) == 1; }));
+    tree->setCurrentIndex(tree->model()->index(0, 0, topItem));
+    EXPECT_EQ(dialog.ChosenFolder().toStdString(), inner);
+    EXPECT_TRUE(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+}  // namespace
