@@ -62,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(decoded.compare(at + open.size() + value.size(), close.size(), close) == 0);
         FUZZ_CHECK(value.find(close) == std::string::npos);
     }
+    // An element is held whole exactly when its closing tag follows the first opening one.
+    for (const char* name : lyrabin::kSongFieldNames) {
+        std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
+        size_t at = decoded.find(open);
+        bool whole = at != std::string::npos && decoded.find(close, at + open.size()) != std::string::npos;
+        FUZZ_CHECK(lyrabin::HoldsElement(decoded, name) == whole);
+        FUZZ_CHECK(whole || lyrabin::ExtractTagValue(decoded, name).empty());
+    }
 
     // Encoded bytes come back, also with bytes outside the alphabet spread in.
     std::string encoded = Encode(bytes);
