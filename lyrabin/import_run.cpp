@@ -249,8 +249,9 @@ void ImportRun::ProcessEntry(int index) {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
-    f_.Memo1->Add(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : entry.songPath,
-                             entry.songPath, newPath));
+    const std::string shown = ShownInLog(entry.songPath);
+    f_.Memo1->Add(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
+                             ShownInLog(newPath)));
     ++linesAdded_;
 }
 
@@ -314,7 +315,8 @@ void ImportRun::LoseGroup() {
             }
         }
         if (it->lineIndex < lines.size())
-            lines[it->lineIndex] = CommitFailedLine(it->songPath, newPath, file);
+            lines[it->lineIndex] =
+                CommitFailedLine(ShownInLog(it->songPath), ShownInLog(newPath), file);
         --counters_.added;
     }
     f_.Memo1->SetLines(lines);

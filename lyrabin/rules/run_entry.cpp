@@ -103,37 +103,40 @@ std::string SummaryLine(const RunCounters& c) {
 
 namespace {
 
-// Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+// The length of the strict UTF-8 character at i (shortest forms only, no
+// surrogates, nothing past U+10FFFF); 0 when the bytes there are none.
+size_t Utf8CharAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 2;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 3;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i <= n) return 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        const unsigned lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi) return 0;
+    }
+    return n + 1;
+}
+
 bool ValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n;
-        unsigned low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= n) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            const unsigned lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
-            if (b < lo || b > hi) return false;
-        }
-        i += n + 1;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8CharAt(s, i);
+        if (n == 0) return false;
+        i += n;
     }
     return true;
 }
@@ -149,6 +152,22 @@ bool RoundTripsThroughLogs(std::string_view path) {
     if (path.find(" --> ") != std::string_view::npos) return false;
     if (!ValidUtf8(path)) return false;
     return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
+}
+
+std::string ShownInLog(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        const size_t n = Utf8CharAt(path, i);
+        if (n == 0 || path[i] == '\r' || path[i] == '\n') {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(path, i, n);
+            i += n;
+        }
+    }
+    return out;
 }
 
 std::string CommitFailedLine(std::string_view songPath, std::string_view newPath,

@@ -69,6 +69,10 @@ std::string SummaryLine(const RunCounters& counters);
 // off either end.
 bool RoundTripsThroughLogs(std::string_view path);
 
+// A path as a log line can show it: each byte that is not valid UTF-8 and
+// each line break becomes U+FFFD, so the line stays one line.
+std::string ShownInLog(std::string_view path);
+
 // The result line of a file whose row was lost with its group's commit.
 enum class LostRowFile { NotRenamed, MovedBack, StillRenamed };
 std::string CommitFailedLine(std::string_view songPath, std::string_view newPath,
