@@ -129,8 +129,12 @@ RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& 
     if (broken_ || file.fd < 0) Fail(file.path, EIO);
     const std::string record = platform::Utf8ToCp936(utf8Line) + "\r\n";
     if (!WriteAll(file.fd, record)) {
+        const int err = errno;
         broken_ = true;
-        Fail(file.path, errno);
+        // A line cut by a full disk is taken off again; should that fail
+        // too, the undo skips a cut last line.
+        [[maybe_unused]] const int cut = ftruncate(file.fd, static_cast<off_t>(file.bytes.size()));
+        Fail(file.path, err);
     }
     Line line{rename, file.bytes.size(), record.size()};
     file.bytes += record;
