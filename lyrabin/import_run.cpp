@@ -15,6 +15,7 @@
 #include "lyrabin/form.h"
 #include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/run_entry.h"
+#include "lyrabin/run_log.h"
 #include "lyrabin/run_records.h"
 #include "platform/files.h"
 #include "platform/lines_file.h"
@@ -35,7 +36,8 @@ class ImportRun {
 public:
     explicit ImportRun(TForm1& form)
         : f_(form),
-          records_(form.services().programFolder, Text(form.E2)) {}
+          records_(form.services().programFolder, Text(form.E2)),
+          log_(form.services().programFolder + "opdetail.txt") {}
     void Execute();
 
 private:
@@ -56,6 +58,7 @@ private:
 
     TForm1& f_;
     RunRecords records_;
+    RunLog log_;
     std::string folderField_;
     bool autoNumbering_ = false;  // as at the start; switched on later it waits for the next run
     int64_t next_ = 0;
@@ -80,13 +83,15 @@ private:
         std::optional<Renamed> renamed;
         RunRecords::Line row;
         std::string songPath;
-        size_t lineIndex = 0;
+        size_t lineIndex = 0;   // in Memo1
+        size_t groupIndex = 0;  // in groupLines_
     };
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's read transaction on the local song database
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
-    size_t linesAdded_ = 0;  // result lines of this run in Memo1
+    std::vector<std::string> groupLines_;  // for the log, written with the commit
+    size_t linesAdded_ = 0;                // result lines of this run in Memo1
 };
 
 void TForm1::bb2Click() {
@@ -181,8 +186,9 @@ void ImportRun::Execute() {
         throw;
     }
 
-    f_.Memo1->Add("");
-    f_.Memo1->Add(SummaryLine(counters_));
+    const std::vector<std::string> end = {"", SummaryLine(counters_)};
+    for (const auto& line : end) f_.Memo1->Add(line);
+    log_.Add(end);
     SaveLogs();
     f_.pump_();
     f_.FileListBox1->ApplyFilePath(folderField_);
@@ -243,15 +249,16 @@ void ImportRun::ProcessEntry(int index) {
         // Written after the post and before the commit: the group is taken
         // back whole when this line cannot be written.
         const RunRecords::Line row = records_.AddRow(bh);
-        groupAdded_.push_back({unposted_, row, entry.songPath, linesAdded_});
+        groupAdded_.push_back({unposted_, row, entry.songPath, linesAdded_, groupLines_.size()});
         unposted_.reset();
     } else {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
     const std::string shown = ShownInLog(entry.songPath);
-    f_.Memo1->Add(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
-                             ShownInLog(newPath)));
+    groupLines_.push_back(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
+                                     ShownInLog(newPath)));
+    f_.Memo1->Add(groupLines_.back());
     ++linesAdded_;
 }
 
@@ -314,9 +321,9 @@ void ImportRun::LoseGroup() {
                 file = LostRowFile::StillRenamed;
             }
         }
-        if (it->lineIndex < lines.size())
-            lines[it->lineIndex] =
-                CommitFailedLine(ShownInLog(it->songPath), ShownInLog(newPath), file);
+        groupLines_[it->groupIndex] =
+            CommitFailedLine(ShownInLog(it->songPath), ShownInLog(newPath), file);
+        if (it->lineIndex < lines.size()) lines[it->lineIndex] = groupLines_[it->groupIndex];
         --counters_.added;
     }
     f_.Memo1->SetLines(lines);
@@ -332,6 +339,8 @@ void ImportRun::EndGroup() {
         }
     }
     groupAdded_.clear();
+    log_.Add(groupLines_);
+    groupLines_.clear();
 }
 
 void ImportRun::CommitGroupWhenDue() {
@@ -343,12 +352,11 @@ void ImportRun::CommitGroupWhenDue() {
 // Each log is tried even when one before it fails: the rollback files must
 // describe this run, not the run before it.
 void ImportRun::SaveLogs() {
-    const std::string opdetail = f_.services().programFolder + "opdetail.txt";
     std::exception_ptr first;
     try {
-        f_.Memo1->SaveToFile(opdetail);
-    } catch (const std::exception& e) {
-        first = std::make_exception_ptr(platform::Error(LogWriteFailedMessage(opdetail, e.what())));
+        log_.Finish();
+    } catch (...) {
+        first = std::current_exception();
     }
     f_.pump_();
     try {
@@ -374,6 +382,8 @@ void ImportRun::KeepWhatWasDone() {
     } catch (...) {
         // The group was taken back; the run's own failure is the one to show.
     }
+    log_.Add(groupLines_);
+    groupLines_.clear();
     if (!records_.Begun()) return;
     try {
         SaveLogs();

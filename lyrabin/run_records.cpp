@@ -180,20 +180,30 @@ std::string RunRecords::File::Final() const {
 
 void RunRecords::WriteFinal() {
     Begin();
-    CloseFiles();
     std::exception_ptr first;
-    auto replace = [&first](const std::string& path, const std::string& bytes) {
-        try {
-            platform::ReplaceFileContents(path, bytes);
-        } catch (const std::exception& e) {
-            if (!first)
-                first = std::make_exception_ptr(
-                    platform::Error(LogWriteFailedMessage(path, e.what())));
-        }
+    auto keep = [&first](const std::exception& e, const std::string& path) {
+        if (!first)
+            first = std::make_exception_ptr(platform::Error(LogWriteFailedMessage(path, e.what())));
     };
-    replace(renames_.path, renames_.Final());
-    replace(rows_.path, rows_.Final());
-    replace(folder_ + kTargetFile, targetLine_);
+    // A file that holds just the lines that stand needs only to be on disk;
+    // any other is rewritten whole.
+    for (File* f : {&renames_, &rows_}) {
+        try {
+            if (!broken_ && f->dropped.empty() && f->fd >= 0) {
+                if (fdatasync(f->fd) != 0) Fail(f->path, errno);
+            } else {
+                platform::ReplaceFileContents(f->path, f->Final());
+            }
+        } catch (const std::exception& e) {
+            keep(e, f->path);
+        }
+    }
+    CloseFiles();
+    try {
+        platform::ReplaceFileContents(folder_ + kTargetFile, targetLine_);
+    } catch (const std::exception& e) {
+        keep(e, folder_ + kTargetFile);
+    }
     if (first) std::rethrow_exception(first);
 }
 

@@ -69,7 +69,7 @@ TEST_F(RunFailure, RunLogBlockedStillWritesTheRollbackFiles) {
     StartOn(folder);
     Run();
     ExpectOneErrorStartingWith("日志文件写入失败：" + program.file("opdetail.txt") +
-                               "\r\n撤消记录可能不完整。\r\nCannot create file");
+                               "\r\n撤消记录可能不完整。\r\n");
     EXPECT_EQ(Log("rollback_ren.txt"), LogBytes({In("1235.mpg") + " --> " + In("a.mpg")}));
     EXPECT_EQ(Log("rollback_db.txt"), "delete from song where bh=\"1235\"\r\n");
 }
