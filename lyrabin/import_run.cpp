@@ -192,6 +192,7 @@ void ImportRun::Execute() {
     SaveLogs();
     f_.pump_();
     f_.FileListBox1->ApplyFilePath(folderField_);
+    f_.pump_();
     f_.FileListBox1->Update();
     f_.AQ1.Close();
     f_.AQ2.Close();
@@ -292,6 +293,7 @@ void ImportRun::CommitGroup() {
     try {
         if (records_.Broken()) throw platform::Error("undo records incomplete");
         if (records_.Begun()) records_.Sync();
+        f_.pump_();  // each of the two waits for the disk
         f_.AQ2.Execute("commit");
     } catch (...) {
         LoseGroup();
