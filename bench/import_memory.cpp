@@ -1,27 +1,32 @@
-// Peak memory of an import over 100 files with a song table of 10 rows and
-// of 1,000,000 rows. Each run goes in a child process of its own, so each
-// peak is that run's; the two should differ by less than 20 MiB, as neither
-// the start number nor the append cursor holds the table's rows.
+// Peak memory of an import run (local data, auto-numbering) against the
+// floor loop of import_floor.h, each in a child process of its own so each
+// peak is that run's. The comparison's "time" is the peak resident size: one
+// microsecond stands for one KiB. A second comparison checks that the peak
+// stays flat when table song holds 1,000,000 rows instead of 10.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bench/import_world.h"
+#include <functional>
+#include <memory>
+
+#include "bench/floor_compare.h"
+#include "bench/import_floor.h"
 
 namespace {
 
-// Peak resident size in KiB of a child that runs the import once.
-long PeakOfRunInChild(const bench_support::ImportWorld& world) {
+using bench_support::ImportWindow;
+using bench_support::ImportWorld;
+
+// Peak resident size in KiB of a child doing the work; -1 when it failed.
+long PeakInChild(const std::function<bool()>& work) {
     pid_t pid = ::fork();
     if (pid == 0) {
-        int code = 0;
+        int code = 1;
         try {
-            bench_support::ImportWindow window(world);
-            window.Run();
-            if (window.services.dialogs->texts().back() != "处理完成！！") code = 2;
+            code = work() ? 0 : 2;
         } catch (...) {
-            code = 1;
         }
         ::_exit(code);
     }
@@ -32,27 +37,44 @@ long PeakOfRunInChild(const bench_support::ImportWorld& world) {
     return usage.ru_maxrss;
 }
 
-void BM_ImportPeakMemoryBySongTableSize(benchmark::State& state) {
-    // Both worlds exist before either child starts, so both children begin
-    // from the same parent.
-    bench_support::ImportWorld small(100, 10);
-    bench_support::ImportWorld large(100, 1000000);
-    long smallKiB = 0, largeKiB = 0;
-    for (auto _ : state) {
-        smallKiB = PeakOfRunInChild(small);
-        largeKiB = PeakOfRunInChild(large);
-    }
-    if (smallKiB < 0 || largeKiB < 0) {
-        state.SkipWithError("an import run failed");
-        return;
-    }
-    state.counters["peak_mib_10_rows"] = smallKiB / 1024.0;
-    state.counters["peak_mib_1000000_rows"] = largeKiB / 1024.0;
-    // Target: below 20.
-    state.counters["difference_mib"] = (largeKiB - smallKiB) / 1024.0;
+bool RunWindow(const ImportWorld& world) {
+    ImportWindow window(world);
+    window.Run();
+    return window.services.dialogs->texts().back() == "处理完成！！";
 }
-BENCHMARK(BM_ImportPeakMemoryBySongTableSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Measure(benchmark::State& state, int64_t songRows, bool floor) {
+    for (auto _ : state) {
+        auto world = std::make_unique<ImportWorld>(static_cast<int>(state.range(0)), songRows);
+        testing_support::TempDir logs;
+        const long kib = PeakInChild([&] {
+            if (!floor) return RunWindow(*world);
+            bench_support::ImportFloor(*world, logs.path());
+            return true;
+        });
+        if (kib < 0) state.SkipWithError("the run failed");
+        state.SetIterationTime(static_cast<double>(kib) * 1e-6);
+        state.counters["peak_mib"] = static_cast<double>(kib) / 1024.0;
+    }
+}
+
+void BM_ImportPeak(benchmark::State& state) { Measure(state, 10, false); }
+void BM_FloorPeak(benchmark::State& state) { Measure(state, 10, true); }
+void BM_ImportPeakLargeTable(benchmark::State& state) { Measure(state, 1000000, false); }
+
+void Once(benchmark::internal::Benchmark* b) {
+    for (int64_t s : bench::Sizes()) b->Arg(s);
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ImportPeak)->Apply(Once);
+BENCHMARK(BM_FloorPeak)->Apply(Once);
+BENCHMARK(BM_ImportPeakLargeTable)->Arg(1000)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunComparisons(argc, argv,
+                                 {{"BM_ImportPeak", "BM_FloorPeak", 1.5, 100000},
+                                  {"BM_ImportPeakLargeTable", "BM_ImportPeak", 1.2}});
+}

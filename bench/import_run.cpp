@@ -1,75 +1,57 @@
-// An import of 10,000 stamped files with local data and auto-numbering,
-// against a loop doing the same file work (open, read the 9-byte tail,
-// rename) and the same inserts in one transaction.
+// The import run (local data, auto-numbering, the rollback recording) driven
+// through the window's button, against the floor loop of import_floor.h on
+// a world of the same size.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <map>
+#include <memory>
 
-#include "bench/import_world.h"
-#include "platform/files.h"
+#include "bench/floor_compare.h"
+#include "bench/import_floor.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
+using bench_support::ImportWindow;
+using bench_support::ImportWorld;
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-void Baseline(const bench_support::ImportWorld& world) {
-    bench_support::Bulk db(world.target);
-    std::string names, marks;
-    for (const auto& c : testing_support::kSongColumns) {
-        names += (names.empty() ? "\"" : ", \"") + c + "\"";
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    sqlite3_stmt* insert = db.Prepare("insert into song (" + names + ") values (" + marks + ")");
-    for (int n = 1; n <= world.files; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "s%06d.mpg", n);
-        const std::string from = world.folder + name;
-        int fd = ::open(from.c_str(), O_RDONLY);
-        char tail[9];
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        ::pread(fd, tail, sizeof tail, size - 9);
-        ::close(fd);
-        const std::string number = std::to_string(n);
-        platform::RenameNoReplace(from, world.folder + number + ".mpg");
-        for (int i = 1; i <= static_cast<int>(testing_support::kSongColumns.size()); ++i)
-            bench_support::Bind(insert, i, i == 19 ? number : "值");
-        bench_support::Bulk::Step(insert);
-    }
-    sqlite3_finalize(insert);
-}
-
-void BM_ImportRunAgainstBaseline(benchmark::State& state) {
-    double runSeconds = 0, baseSeconds = 0;
+void BM_ImportRun(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        bench_support::ImportWorld forRun(kFiles, 0);
-        bench_support::ImportWorld forBase(kFiles, 0);
-        bench_support::ImportWindow window(forRun);
+        auto world = std::make_unique<ImportWorld>(files, 0);
+        auto window = std::make_unique<ImportWindow>(*world);
         state.ResumeTiming();
-
-        auto t0 = std::chrono::steady_clock::now();
-        window.Run();
-        auto t1 = std::chrono::steady_clock::now();
-        Baseline(forBase);
-        auto t2 = std::chrono::steady_clock::now();
-        runSeconds += Seconds(t1 - t0);
-        baseSeconds += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t1 - t0));
+        window->Run();
+        state.PauseTiming();
+        if (window->services.dialogs->texts().back() != "处理完成！！")
+            state.SkipWithError("the run failed");
+        window.reset();
+        world.reset();
+        state.ResumeTiming();
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["run_files_per_s"] = kFiles * iterations / runSeconds;
-    state.counters["baseline_files_per_s"] = kFiles * iterations / baseSeconds;
-    // Target: below 3.
-    state.counters["run_time_over_baseline"] = runSeconds / baseSeconds;
 }
-BENCHMARK(BM_ImportRunAgainstBaseline)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFloor(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<ImportWorld>(files, 0);
+        testing_support::TempDir logs;
+        state.ResumeTiming();
+        bench_support::ImportFloor(*world, logs.path());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ImportRun)->Apply(bench::AtSizes);
+BENCHMARK(BM_ImportFloor)->Apply(bench::AtSizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunComparisons(argc, argv,
+                                 {{"BM_ImportRun", "BM_ImportFloor", 1.3, 10000},
+                                  {"BM_ImportRun", "BM_ImportFloor", 1.4, 100000}});
+}

@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <chrono>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,8 @@
 #include "lyrabin/form.h"
 #include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/run_entry.h"
+#include "lyrabin/run_log.h"
+#include "lyrabin/run_records.h"
 #include "platform/files.h"
 #include "platform/lines_file.h"
 #include "platform/gui/busy_guard.h"
@@ -33,7 +34,10 @@ std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 class ImportRun {
 public:
-    explicit ImportRun(TForm1& form) : f_(form) {}
+    explicit ImportRun(TForm1& form)
+        : f_(form),
+          records_(form.services().programFolder, Text(form.E2)),
+          log_(form.services().programFolder + "opdetail.txt") {}
     void Execute();
 
 private:
@@ -45,11 +49,16 @@ private:
     void BeginGroup();
     void CommitGroup();
     void CommitGroupWhenDue();
+    void LoseGroup();
+    void EndGroup();
+    void BeginLocalRead();
     void Message(const std::string& text, gui::MsgIcon icon) {
         f_.services().dialogs->MessageBox(&f_, text, icon, gui::MsgButtons::Ok);
     }
 
     TForm1& f_;
+    RunRecords records_;
+    RunLog log_;
     std::string folderField_;
     bool autoNumbering_ = false;  // as at the start; switched on later it waits for the next run
     int64_t next_ = 0;
@@ -57,17 +66,32 @@ private:
     std::string bareFolder_;
     std::optional<std::string> rowFolder_;  // for column 路径1 when E1 names no folder
     RunCounters counters_;
-    // The undo lines, put into the hidden memos MemoHis and MemoDB when the
-    // logs are saved; nothing looks at those memos during a run.
-    std::vector<std::string> renameLines_;
-    std::vector<std::string> rowLines_;
-    bool changedSomething_ = false;
-    // A file renamed whose row is not posted yet: {new path, former path}.
-    std::optional<std::pair<std::string, std::string>> unrecordedRename_;
+
+    // A file renamed whose row is not posted yet.
+    struct Renamed {
+        RunRecords::Line record;
+        std::string newPath;
+        std::string formerPath;
+    };
+    std::optional<Renamed> unposted_;
+
     // Rows are committed in groups: at least every 100 ms, at the end of the
-    // file loop and before a failure is shown.
+    // file loop and before a failure is shown. A group whose commit fails has
+    // its result lines rewritten, so no line tells of a row the database did
+    // not take.
+    struct Added {
+        std::optional<Renamed> renamed;
+        RunRecords::Line row;
+        std::string songPath;
+        size_t lineIndex = 0;   // in Memo1
+        size_t groupIndex = 0;  // in groupLines_
+    };
     bool inGroup_ = false;
+    bool localRead_ = false;  // the group's read transaction on the local song database
     std::chrono::steady_clock::time_point groupStart_{};
+    std::vector<Added> groupAdded_;
+    std::vector<std::string> groupLines_;  // for the log, written with the commit
+    size_t linesAdded_ = 0;                // result lines of this run in Memo1
 };
 
 void TForm1::bb2Click() {
@@ -97,13 +121,22 @@ bool ImportRun::StartChecks() {
 }
 
 // The largest bh that reads as an integer, read row by row so that a large
-// table is never held in memory; bh may be a text column.
+// table is never held in memory; bh may be a text or a number column. The
+// window is let through now and then, as a large table takes a while.
 void ImportRun::FindStartNumber() {
     platform::Query& q = f_.AQ2;
     q.SetSql("select bh from song");
     q.Open();
     LargestIntegerText largest;
-    for (; !q.Eof(); q.Next()) largest.Offer(q.FieldAsText("bh"));
+    unsigned rows = 0;
+    for (; !q.Eof(); q.Next()) {
+        switch (q.FieldKind("bh")) {
+            case platform::Query::FieldType::Integer:
+            case platform::Query::FieldType::Real: largest.OfferNumber(q.FieldAsReal("bh")); break;
+            default: largest.Offer(q.FieldAsText("bh")); break;
+        }
+        if (++rows % 256 == 0) f_.pump_();
+    }
     q.Close();
     const int64_t start = largest.StartNumber();
     const std::string text = std::to_string(start);
@@ -121,6 +154,8 @@ void ImportRun::Execute() {
     autoNumbering_ = f_.chk3->isChecked();
     if (autoNumbering_) FindStartNumber();
 
+    // The hidden memos stay empty: the rollback files come from the run's
+    // own records.
     f_.MemoHis->Clear();
     f_.Memo1->Clear();
     f_.MemoDB->Clear();
@@ -132,7 +167,7 @@ void ImportRun::Execute() {
     // A field naming a file or a folder with a wildcard is no folder to join
     // bare names to; the list's own folder is.
     if (platform::DirectoryExists(folderField_)) {
-        bareFolder_ = folderField_ + platform::PathDelim;
+        bareFolder_ = platform::IncludeTrailingPathDelimiter(folderField_);
     } else {
         bareFolder_ = f_.FileListBox1->Directory();
         rowFolder_ = bareFolder_;
@@ -151,10 +186,13 @@ void ImportRun::Execute() {
         throw;
     }
 
-    f_.Memo1->Add("");
-    f_.Memo1->Add(SummaryLine(counters_));
+    const std::vector<std::string> end = {"", SummaryLine(counters_)};
+    for (const auto& line : end) f_.Memo1->Add(line);
+    log_.Add(end);
     SaveLogs();
+    f_.pump_();
     f_.FileListBox1->ApplyFilePath(folderField_);
+    f_.pump_();
     f_.FileListBox1->Update();
     f_.AQ1.Close();
     f_.AQ2.Close();
@@ -172,39 +210,71 @@ void ImportRun::ProcessEntry(int index) {
     const int32_t number = common::ReadSongNumberTail(entry.songPath);
     if (number == 0) {
         outcome = FileOutcome::NoNumber;
-    } else if (auto found = f_.LookUpSong(number); found != LookupOutcome::Found) {
-        outcome = found == LookupOutcome::NoWebRecord ? FileOutcome::NoWebRecord
-                                                      : FileOutcome::NoLocalRecord;
-    } else if (autoNumbering_ && f_.chk3->isChecked()) {
-        const std::string numberText = NewNumberText(next_, width_);
-        newPath = NewSongPath(entry, numberText);
-        if (platform::RenameNoReplace(entry.songPath, newPath)) {
-            bh = numberText;
-            ++next_;
-            unrecordedRename_.emplace(newPath, entry.songPath);
-        } else {
-            outcome = FileOutcome::RenameFailed;
-        }
     } else {
-        bh = entry.base;
+        BeginLocalRead();
+        const LookupOutcome found = f_.LookUpSong(number);
+        if (found == LookupOutcome::NoWebRecord) outcome = FileOutcome::NoWebRecord;
+        if (found == LookupOutcome::NoLocalRecord) outcome = FileOutcome::NoLocalRecord;
+    }
+    if (outcome == FileOutcome::SongAdded) {
+        const bool numbering = autoNumbering_ && f_.chk3->isChecked();
+        std::string numberText;
+        if (numbering) {
+            numberText = NewNumberText(next_, width_);
+            newPath = NewSongPath(entry, numberText);
+        }
+        // A path the logs would not give back as it is could not be undone.
+        if (!RoundTripsThroughLogs(entry.songPath) ||
+            (numbering && !RoundTripsThroughLogs(newPath))) {
+            outcome = FileOutcome::RenameFailed;
+        } else if (numbering) {
+            records_.Begin();
+            RunRecords::Line record = records_.AddRename(newPath, entry.songPath);
+            if (platform::RenameNoReplace(entry.songPath, newPath)) {
+                bh = numberText;
+                ++next_;
+                unposted_ = Renamed{record, newPath, entry.songPath};
+            } else {
+                records_.Drop(record);
+                outcome = FileOutcome::RenameFailed;
+            }
+        } else {
+            bh = entry.base;
+        }
     }
 
     if (outcome == FileOutcome::SongAdded) {
         fno = bh;
+        records_.Begin();
         f_.AppendSongRow(entry.extension, rowFolder_);
-        changedSomething_ = true;
-        if (unrecordedRename_) {
-            renameLines_.push_back(
-                RenameRollbackLine(unrecordedRename_->first, unrecordedRename_->second));
-            unrecordedRename_.reset();
-        }
-        rowLines_.push_back(RowRollbackLine(bh));
+        // Written after the post and before the commit: the group is taken
+        // back whole when this line cannot be written.
+        const RunRecords::Line row = records_.AddRow(bh);
+        groupAdded_.push_back({unposted_, row, entry.songPath, linesAdded_, groupLines_.size()});
+        unposted_.reset();
     } else {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
-    f_.Memo1->Add(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : entry.songPath,
-                             entry.songPath, newPath));
+    const std::string shown = ShownInLog(entry.songPath);
+    groupLines_.push_back(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
+                                     ShownInLog(newPath)));
+    f_.Memo1->Add(groupLines_.back());
+    ++linesAdded_;
+}
+
+// One read transaction on the local song database per group, taken at the
+// group's first local lookup; web data never needs the local database for a
+// song the service does not know, so it is not opened for one.
+void ImportRun::BeginLocalRead() {
+    if (localRead_ || f_.rb2->isChecked()) return;
+    try {
+        f_.AQ1.Execute("begin");
+        localRead_ = true;
+    } catch (const platform::DatabaseError&) {
+        // Shared with the target's transaction, or not to be opened: the
+        // lookup goes on without, and reports what is wrong.
+    }
 }
 
 // The group's transaction ends the append cursor, so it is opened again.
@@ -215,10 +285,64 @@ void ImportRun::BeginGroup() {
     f_.AQ2.Open();
 }
 
+// The records reach the disk before the rows do. A commit that fails takes
+// the group back: its files go back to their former names.
 void ImportRun::CommitGroup() {
     if (!inGroup_) return;
     inGroup_ = false;
-    f_.AQ2.Execute("commit");
+    try {
+        if (records_.Broken()) throw platform::Error("undo records incomplete");
+        if (records_.Begun()) records_.Sync();
+        f_.pump_();  // each of the two waits for the disk
+        f_.AQ2.Execute("commit");
+    } catch (...) {
+        LoseGroup();
+        EndGroup();
+        throw;
+    }
+    EndGroup();
+}
+
+void ImportRun::LoseGroup() {
+    try {
+        f_.AQ2.Execute("rollback");
+    } catch (const platform::DatabaseError&) {
+        // SQLite may have rolled the transaction back itself.
+    }
+    std::vector<std::string> lines = f_.Memo1->Lines();
+    for (auto it = groupAdded_.rbegin(); it != groupAdded_.rend(); ++it) {
+        records_.Drop(it->row);
+        LostRowFile file = LostRowFile::NotRenamed;
+        std::string newPath;
+        if (it->renamed) {
+            newPath = it->renamed->newPath;
+            if (platform::RenameNoReplace(newPath, it->renamed->formerPath)) {
+                records_.Drop(it->renamed->record);
+                file = LostRowFile::MovedBack;
+            } else {
+                file = LostRowFile::StillRenamed;
+            }
+        }
+        groupLines_[it->groupIndex] =
+            CommitFailedLine(ShownInLog(it->songPath), ShownInLog(newPath), file);
+        if (it->lineIndex < lines.size()) lines[it->lineIndex] = groupLines_[it->groupIndex];
+        --counters_.added;
+    }
+    f_.Memo1->SetLines(lines);
+}
+
+void ImportRun::EndGroup() {
+    if (localRead_) {
+        localRead_ = false;
+        try {
+            f_.AQ1.Execute("commit");
+        } catch (const platform::DatabaseError&) {
+            // Only reads and cache rows; the next lookup reports a database fault.
+        }
+    }
+    groupAdded_.clear();
+    log_.Add(groupLines_);
+    groupLines_.clear();
 }
 
 void ImportRun::CommitGroupWhenDue() {
@@ -227,45 +351,42 @@ void ImportRun::CommitGroupWhenDue() {
     BeginGroup();
 }
 
-// Each log is tried even when one before it fails: rollback files left from
-// the run before would make the undo reverse that run instead of this one.
+// Each log is tried even when one before it fails: the rollback files must
+// describe this run, not the run before it.
 void ImportRun::SaveLogs() {
-    f_.MemoHis->SetLines(renameLines_);
-    f_.MemoDB->SetLines(rowLines_);
-    const std::string& folder = f_.services().programFolder;
     std::exception_ptr first;
-    auto save = [&first](const std::function<void()>& write) {
-        try {
-            write();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    };
-    save([&] { f_.Memo1->SaveToFile(folder + "opdetail.txt"); });
-    save([&] { platform::SaveLines(folder + "rollback_ren.txt", renameLines_); });
-    save([&] { platform::SaveLines(folder + "rollback_db.txt", rowLines_); });
+    try {
+        log_.Finish();
+    } catch (...) {
+        first = std::current_exception();
+    }
+    f_.pump_();
+    try {
+        records_.WriteFinal();
+    } catch (...) {
+        if (!first) first = std::current_exception();
+    }
     if (first) std::rethrow_exception(first);
 }
 
 // A run that fails midway: a file renamed for a row that did not come is
-// moved back (or, when that fails too, recorded), and when anything stands
-// the logs are written so that the undo can reverse it. The failure itself is
-// shown by the caller.
+// moved back (or, when that fails too, left recorded), the group is committed
+// or taken back, and when anything was changed the logs are written so that
+// the undo can reverse it. The failure itself is shown by the caller.
 void ImportRun::KeepWhatWasDone() {
+    if (unposted_) {
+        if (platform::RenameNoReplace(unposted_->newPath, unposted_->formerPath))
+            records_.Drop(unposted_->record);
+        unposted_.reset();
+    }
     try {
         CommitGroup();
     } catch (...) {
-        // Rows of the group are lost; their undo lines then delete nothing.
+        // The group was taken back; the run's own failure is the one to show.
     }
-    if (unrecordedRename_) {
-        const auto& [newPath, formerPath] = *unrecordedRename_;
-        if (!platform::RenameNoReplace(newPath, formerPath)) {
-            renameLines_.push_back(RenameRollbackLine(newPath, formerPath));
-            changedSomething_ = true;
-        }
-        unrecordedRename_.reset();
-    }
-    if (!changedSomething_) return;
+    log_.Add(groupLines_);
+    groupLines_.clear();
+    if (!records_.Begun()) return;
     try {
         SaveLogs();
     } catch (...) {

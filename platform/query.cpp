@@ -23,15 +23,21 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The file named by "Data Source=", quoted or up to the next ";".
+// The file named by "Data Source=": the text between the quote after it and
+// the quote before ";Persist Security Info=False", so a path may itself hold
+// quotes; otherwise quoted or up to the next ";".
 std::string DataSource(const std::string& cs) {
     const std::string key = "data source=";
-    size_t at = Lower(cs).find(key);
+    const std::string lower = Lower(cs);
+    size_t at = lower.find(key);
     if (at == std::string::npos)
         throw DatabaseError("The connection string names no Data Source: " + cs);
     size_t from = at + key.size();
     if (from < cs.size() && cs[from] == '"') {
-        size_t end = cs.find('"', from + 1);
+        const std::string tail = "\";persist security info=false";
+        size_t end = lower.rfind(tail);
+        if (end != std::string::npos && end > from) return cs.substr(from + 1, end - from - 1);
+        end = cs.find('"', from + 1);
         if (end == std::string::npos)
             throw DatabaseError("The connection string's Data Source is not closed: " + cs);
         return cs.substr(from + 1, end - from - 1);
@@ -212,9 +218,8 @@ struct Query::Impl {
         if (!std::filesystem::exists(path, ec))
             throw DatabaseError("Could not find file '" + path + "'.");
         if (IsJetFile(path))
-            throw DatabaseError("'" + path +
-                                "' is a Microsoft Access database; only SQLite databases can be "
-                                "opened.");
+            throw DatabaseError("“" + path +
+                                "”是 Microsoft Access 数据库文件，本工具只能打开 SQLite 数据库。");
         std::string key = std::filesystem::canonical(path, ec).string();
         if (ec) key = path;
         if (auto shared = SharedConnection(key)) {
@@ -452,6 +457,21 @@ int64_t Query::FieldAsInteger(const std::string& name) const {
             return v;
         }
     }
+}
+
+Query::FieldType Query::FieldKind(const std::string& name) const {
+    int i = impl_->RowColumn(name);
+    switch (sqlite3_column_type(impl_->stmt, i)) {
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Real;
+        case SQLITE_TEXT: return FieldType::Text;
+        case SQLITE_BLOB: return FieldType::Blob;
+        default: return FieldType::Null;
+    }
+}
+
+double Query::FieldAsReal(const std::string& name) const {
+    return sqlite3_column_double(impl_->stmt, impl_->RowColumn(name));
 }
 
 void Query::Append() {

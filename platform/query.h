@@ -42,6 +42,10 @@ public:
 
     std::string FieldAsText(const std::string& name) const;  // null gives ""
     int64_t FieldAsInteger(const std::string& name) const;
+    // How the current row stores the field, and its value as a number.
+    enum class FieldType { Null, Integer, Real, Text, Blob };
+    FieldType FieldKind(const std::string& name) const;
+    double FieldAsReal(const std::string& name) const;
 
     // Append a row to the table of the open "select * from <table>" result;
     // set fields; post inserts one row with the fields that were set.

@@ -1,7 +1,11 @@
 #include "lyrabin/rules/run_entry.h"
 
+#include <cmath>
+#include <limits>
+
 #include "common/integer_text.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace lyrabin {
 
@@ -48,6 +52,16 @@ void LargestIntegerText::Offer(std::string_view text) {
     any_ = true;
 }
 
+void LargestIntegerText::OfferNumber(double value) {
+    if (!(value >= std::numeric_limits<int32_t>::min() &&
+          value <= std::numeric_limits<int32_t>::max()) ||
+        std::floor(value) != value)
+        return;
+    const auto whole = static_cast<int32_t>(value);
+    if (!any_ || whole > largest_) largest_ = whole;
+    any_ = true;
+}
+
 int64_t LargestIntegerText::StartNumber() const {
     return any_ ? int64_t{largest_} + 1 : 1;
 }
@@ -85,6 +99,98 @@ std::string SummaryLine(const RunCounters& c) {
     return "操作完成，操作总数：" + std::to_string(c.total()) + ", 成功数：" + std::to_string(c.added) +
            ",更名失败数：" + std::to_string(c.renameFailures) + ",无记录数：" +
            std::to_string(c.withoutRecord);
+}
+
+namespace {
+
+// The length of the strict UTF-8 character at i (shortest forms only, no
+// surrogates, nothing past U+10FFFF); 0 when the bytes there are none.
+size_t Utf8CharAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 2;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 3;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i <= n) return 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        const unsigned lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+        if (b < lo || b > hi) return 0;
+    }
+    return n + 1;
+}
+
+bool ValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8CharAt(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RoundTripsThroughLogs(std::string_view path) {
+    if (path.empty()) return false;
+    if (static_cast<unsigned char>(path.front()) <= 0x20 ||
+        static_cast<unsigned char>(path.back()) <= 0x20)
+        return false;
+    if (path.find_first_of("\r\n") != std::string_view::npos) return false;
+    if (path.find(" --> ") != std::string_view::npos) return false;
+    if (!ValidUtf8(path)) return false;
+    return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
+}
+
+std::string ShownInLog(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        const size_t n = Utf8CharAt(path, i);
+        if (n == 0 || path[i] == '\r' || path[i] == '\n') {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(path, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string CommitFailedLine(std::string_view songPath, std::string_view newPath,
+                             LostRowFile file) {
+    std::string line(songPath);
+    line += " 数据未能写入数据库，数据添加失败。";
+    switch (file) {
+        case LostRowFile::NotRenamed: break;
+        case LostRowFile::MovedBack: line += "已恢复原文件名。"; break;
+        case LostRowFile::StillRenamed:
+            line += "文件仍为新名：";
+            line += newPath;
+            break;
+    }
+    return line;
+}
+
+std::string LogWriteFailedMessage(std::string_view path, std::string_view reason) {
+    std::string text = "日志文件写入失败：";
+    text += path;
+    text += "\r\n撤消记录可能不完整。\r\n";
+    text += reason;
+    return text;
 }
 
 std::string RenameRollbackLine(std::string_view newPath, std::string_view songPath) {

@@ -39,6 +39,9 @@ size_t NumberWidth(std::string_view text);
 class LargestIntegerText {
 public:
     void Offer(std::string_view text);
+    // A value stored as a number counts by its value when it is a whole
+    // number within the 32-bit range.
+    void OfferNumber(double value);
     int64_t StartNumber() const;
 
 private:
@@ -60,6 +63,23 @@ std::string ResultLine(FileOutcome outcome, std::string_view firstField,
                        std::string_view songPath = {}, std::string_view newPath = {});
 
 std::string SummaryLine(const RunCounters& counters);
+
+// Whether a path written into the logs reads back as the same bytes: valid
+// UTF-8, no line break, no " --> ", nothing the undo's trimming would take
+// off either end.
+bool RoundTripsThroughLogs(std::string_view path);
+
+// A path as a log line can show it: each byte that is not valid UTF-8 and
+// each line break becomes U+FFFD, so the line stays one line.
+std::string ShownInLog(std::string_view path);
+
+// The result line of a file whose row was lost with its group's commit.
+enum class LostRowFile { NotRenamed, MovedBack, StillRenamed };
+std::string CommitFailedLine(std::string_view songPath, std::string_view newPath,
+                             LostRowFile file);
+
+// The run's message when a log cannot be written.
+std::string LogWriteFailedMessage(std::string_view path, std::string_view reason);
 
 // "rollback_ren.txt": new path, " --> ", former path.
 std::string RenameRollbackLine(std::string_view newPath, std::string_view songPath);

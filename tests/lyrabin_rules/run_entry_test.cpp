@@ -72,6 +72,59 @@ TEST(RunEntry, StartNumberComparesIntegersNotTexts) {
     }
 }
 
+TEST(RunEntry, NumbersStoredAsNumbersCountByValue) {
+    LargestIntegerText largest;
+    for (double v : {1234.0, 99999.5, 3e12, -1.0}) largest.OfferNumber(v);
+    largest.Offer("77");
+    EXPECT_EQ(largest.StartNumber(), 1235);
+    LargestIntegerText none;
+    none.OfferNumber(0.25);
+    EXPECT_EQ(none.StartNumber(), 1);
+}
+
+TEST(RunEntry, PathsThatTheLogsGiveBackUnchanged) {
+    struct Case {
+        std::string path;
+        bool roundTrips;
+    };
+    const Case cases[] = {
+        {"/ktv/歌曲 一.mpg", true},
+        {"/ktv/a\tb.mpg", true},
+        {"/ktv/\xB8\xE8.mpg", false},  // code page 936 bytes, not UTF-8
+        {"/ktv/\xC0\xAF.mpg", false},  // an overlong "/"
+        {"/ktv/\xED\xA0\x80.mpg", false},  // a surrogate
+        {"/ktv/a\nb.mpg", false},
+        {"/ktv/a\rb.mpg", false},
+        {"/ktv/a --> b.mpg", false},
+        {"/ktv/a-->b.mpg", true},
+        {"/ktv/a.mpg ", false},
+        {" /ktv/a.mpg", false},
+        {"/ktv/a.mpg\x01", false},
+        {"/ktv/\xF0\x9F\x8E\xA4.mpg", true},  // beyond the code page's own set, kept by GB18030
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundTripsThroughLogs(c.path), c.roundTrips) << testing::PrintToString(c.path);
+}
+
+TEST(RunEntry, PathsShownInTheLogStayOneLine) {
+    EXPECT_EQ(ShownInLog("/ktv/歌.mpg"), "/ktv/歌.mpg");
+    EXPECT_EQ(ShownInLog("/ktv/a\nb\r.mpg"), "/ktv/a\uFFFDb\uFFFD.mpg");
+    EXPECT_EQ(ShownInLog("/ktv/\xB8\xE8.mpg"), "/ktv/\uFFFD\uFFFD.mpg");
+    EXPECT_EQ(ShownInLog("/ktv/\xE6\xAD"), "/ktv/\uFFFD\uFFFD");  // cut character
+}
+
+TEST(RunEntry, LinesOfLostRowsAndOfLogsThatCannotBeWritten) {
+    EXPECT_EQ(CommitFailedLine("/ktv/c.mpg", "", LostRowFile::NotRenamed),
+              "/ktv/c.mpg 数据未能写入数据库，数据添加失败。");
+    EXPECT_EQ(CommitFailedLine("/ktv/c.mpg", "/ktv/1.mpg", LostRowFile::MovedBack),
+              "/ktv/c.mpg 数据未能写入数据库，数据添加失败。已恢复原文件名。");
+    EXPECT_EQ(CommitFailedLine("/ktv/c.mpg", "/ktv/1.mpg", LostRowFile::StillRenamed),
+              "/ktv/c.mpg 数据未能写入数据库，数据添加失败。文件仍为新名：/ktv/1.mpg");
+    EXPECT_EQ(LogWriteFailedMessage("/p/rollback_db.txt", "Stream write error"),
+              "日志文件写入失败：/p/rollback_db.txt\r\n撤消记录可能不完整。\r\nStream write error");
+}
+
 TEST(RunEntry, ResultLines) {
     EXPECT_EQ(ResultLine(FileOutcome::SongAdded, "1235"), "1235 数据添加成功");
     EXPECT_EQ(ResultLine(FileOutcome::NoNumber, "/ktv/a.mpg"),

@@ -68,7 +68,8 @@ TEST_F(RunFailure, RunLogBlockedStillWritesTheRollbackFiles) {
     program.mkdir("opdetail.txt");  // a folder where the log should be
     StartOn(folder);
     Run();
-    ExpectOneErrorStartingWith("Cannot create file \"" + program.file("opdetail.txt") + "\".");
+    ExpectOneErrorStartingWith("日志文件写入失败：" + program.file("opdetail.txt") +
+                               "\r\n撤消记录可能不完整。\r\n");
     EXPECT_EQ(Log("rollback_ren.txt"), LogBytes({In("1235.mpg") + " --> " + In("a.mpg")}));
     EXPECT_EQ(Log("rollback_db.txt"), "delete from song where bh=\"1235\"\r\n");
 }
@@ -87,6 +88,8 @@ TEST_F(RunFailure, FailureBeforeAnyChangeKeepsTheEarlierLogs) {
     ExpectEarlierLogs();
 }
 
+// The rename was recorded before it was made, so the earlier run's rollback
+// files are gone; moved back, nothing of this run stands.
 TEST_F(RunFailure, FileWhoseRowFailsIsMovedBack) {
     CreateTargetDatabase(target, {.omit = {"xg"}});
     std::string bytes = TempDir::read(Stamp("c.mpg", 7));
@@ -99,7 +102,9 @@ TEST_F(RunFailure, FileWhoseRowFailsIsMovedBack) {
     EXPECT_NE(world.dialogs->shown[0].text.find("xg"), std::string::npos);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"c.mpg", bytes}}));
     EXPECT_TRUE(Column("bh").empty());
-    ExpectEarlierLogs();
+    EXPECT_EQ(Log("opdetail.txt"), "");
+    EXPECT_EQ(Log("rollback_ren.txt"), "");
+    EXPECT_EQ(Log("rollback_db.txt"), "");
 }
 
 TEST_F(RunFailure, MissingDatabaseChangesNothing) {

@@ -72,6 +72,7 @@ TEST_F(RunStart, StartNumberIsTheLargestIntegerBhPlusOne) {
         bool integerColumn;
         std::vector<std::string> values;
         const char* start;
+        bool realColumn = false;
     };
     const Case cases[] = {
         {false, {"999", "1234"}, "1235"},  // compared as numbers, not as texts
@@ -79,6 +80,10 @@ TEST_F(RunStart, StartNumberIsTheLargestIntegerBhPlusOne) {
         {true, {"1234", "999"}, "1235"},
         {false, {}, "1"},
         {false, {"abc", ""}, "1"},
+        // Stored as 1234.0: counts by its value; a fraction does not count.
+        {false, {"1234", "999"}, "1235", true},
+        {false, {"1234", "5000.5"}, "1235", true},
+        {true, {"1234", "5000.5"}, "1235"},  // kept as REAL by the integer column
     };
     Start();
     form->SpeedButton3->click();
@@ -87,7 +92,8 @@ TEST_F(RunStart, StartNumberIsTheLargestIntegerBhPlusOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.values));
         std::filesystem::remove(target);
-        CreateTargetDatabase(target, {.integerBh = c.integerColumn, .omit = {}});
+        CreateTargetDatabase(target,
+                             {.integerBh = c.integerColumn, .omit = {}, .realBh = c.realColumn});
         for (const auto& v : c.values) Exec(target, "insert into song (bh) values (?)", {v});
         // Each run closes the database, so the file can be made anew between runs.
         Run();

@@ -78,7 +78,7 @@ TEST(Query, OpeningNeverCreatesAndNamesWhatIsWrong) {
     } cases[] = {
         {missing, missing},
         {text, text},
-        {jet, "Access"},
+        {jet, "是 Microsoft Access 数据库文件，本工具只能打开 SQLite 数据库。"},
         {dir.mkdir("folder.mdb"), "folder.mdb"},
     };
     for (const auto& c : cases) {
@@ -90,6 +90,26 @@ TEST(Query, OpeningNeverCreatesAndNamesWhatIsWrong) {
         EXPECT_FALSE(q.Active());
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The path runs from the quote after "Data Source=" to the quote before
+// ";Persist Security Info=False", so quotes and semicolons inside it stay.
+TEST(Query, DataSourceIsEverythingBetweenTheOuterQuotes) {
+    TempDir dir;
+    for (const std::string name : {"a\"b.mdb", "x\";y.mdb", "plain.mdb"}) {
+        std::string path = MakeDb(dir, name);
+        Query q;
+        q.SetConnectionString(SongDatabaseConnectionString(path));
+        q.SetSql("select * from song where bh=?", {"8"});
+        q.Open();
+        ASSERT_FALSE(q.Eof()) << name;
+        EXPECT_EQ(q.FieldAsText("gm"), "b");
+    }
+    Query old;  // a string without the closing part still names its file
+    old.SetConnectionString("Data Source=\"" + MakeDb(dir, "old.mdb") + "\"");
+    old.SetSql("select * from song");
+    old.Open();
+    EXPECT_FALSE(old.Eof());
 }
 
 TEST(Query, MissingTableOrFieldIsNamed) {

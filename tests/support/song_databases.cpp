@@ -76,7 +76,8 @@ void CreateTargetDatabase(const std::string& path, const SongTableOptions& optio
         if (std::count(options.omit.begin(), options.omit.end(), c)) continue;
         bool integer = std::count(kIntegerSongColumns.begin(), kIntegerSongColumns.end(), c) ||
                        (c == "bh" && options.integerBh);
-        columns += (columns.empty() ? "" : ", ") + Quote(c) + (integer ? " INTEGER" : " TEXT");
+        const char* type = integer ? " INTEGER" : c == "bh" && options.realBh ? " REAL" : " TEXT";
+        columns += (columns.empty() ? "" : ", ") + Quote(c) + type;
     }
     Db(path, true).Run("CREATE TABLE song (" + columns + ")");
 }

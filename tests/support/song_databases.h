@@ -17,6 +17,7 @@ extern const std::vector<std::string> kSongdataColumns;
 struct SongTableOptions {
     bool integerBh = false;         // bh an integer column instead of text
     std::vector<std::string> omit;  // columns left out of the table
+    bool realBh = false;            // bh a floating-point column
 };
 
 // Creates path with an empty table song.

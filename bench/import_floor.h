@@ -1,0 +1,116 @@
+#pragma once
+// The floor of an import run: a plain loop doing the run's essential work
+// for each stamped file of an ImportWorld (open, lock and stat the file and
+// read its 9-byte tail; an indexed songdata lookup reading the 44 columns; a
+// rename that never replaces; a 28-column insert, all rows in one
+// transaction), then the three logs in code page 936 and a new listing.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/import_world.h"
+#include "platform/text.h"
+
+namespace bench_support {
+
+inline void WriteLog(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& l : lines) bytes += platform::Utf8ToCp936(l) + "\r\n";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write " + path);
+    ::close(fd);
+}
+
+// Runs the floor over the world's files; logs go to logFolder.
+inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) {
+    sqlite3* local = nullptr;
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(world.local.c_str(), &local, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(world.target.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open the databases");
+    sqlite3_exec(local, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(local, "select * from songdata where fno=?", -1, &lookup, nullptr);
+    std::string names, marks;
+    for (const auto& c : testing_support::kSongColumns) {
+        names += (names.empty() ? "\"" : ", \"") + c + "\"";
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(target, ("insert into song (" + names + ") values (" + marks + ")").c_str(),
+                       -1, &insert, nullptr);
+
+    std::vector<std::string> results, renames, rows;
+    std::string fields[44];
+    for (int n = 1; n <= world.files; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "s%06d.mpg", n);
+        const std::string from = world.folder + name;
+        int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("open");
+        struct stat st {};
+        ::fstat(fd, &st);
+        char tail[10] = {};
+        if (::pread(fd, tail, 9, st.st_size - 9) != 9) throw std::runtime_error("tail");
+        ::close(fd);
+        const std::string number = std::to_string(std::atoi(tail));
+
+        sqlite3_bind_text(lookup, 1, number.c_str(), static_cast<int>(number.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(lookup) != SQLITE_ROW) throw std::runtime_error("not found");
+        for (int i = 0; i < 44; ++i) {
+            const auto* text = sqlite3_column_text(lookup, i);
+            fields[i].assign(text ? reinterpret_cast<const char*>(text) : "",
+                             static_cast<size_t>(sqlite3_column_bytes(lookup, i)));
+        }
+        sqlite3_reset(lookup);
+
+        const std::string bh = std::to_string(n);
+        const std::string to = world.folder + bh + ".mpg";
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+            throw std::runtime_error("rename");
+        for (int i = 1; i <= 28; ++i) {
+            const std::string& v = i == 19 ? bh : fields[i % 44];
+            sqlite3_bind_text(insert, i, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
+        }
+        if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert");
+        sqlite3_reset(insert);
+        results.push_back(bh + " 数据添加成功");
+        renames.push_back(to + " --> " + from);
+        rows.push_back("delete from song where bh=\"" + bh + "\"");
+    }
+    sqlite3_finalize(lookup);
+    sqlite3_finalize(insert);
+    sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(target);
+    sqlite3_close_v2(local);
+
+    results.emplace_back();
+    results.push_back("操作完成，操作总数：" + std::to_string(world.files));
+    WriteLog(logFolder + "opdetail.txt", results);
+    WriteLog(logFolder + "rollback_ren.txt", renames);
+    WriteLog(logFolder + "rollback_db.txt", rows);
+
+    std::vector<std::string> listing;
+    if (DIR* d = ::opendir(world.folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_type == DT_REG) listing.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(listing.begin(), listing.end());
+    if (listing.size() != static_cast<size_t>(world.files)) throw std::runtime_error("listing");
+}
+
+}  // namespace bench_support

@@ -1,0 +1,210 @@
+#include "lyrabin/run_records.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "lyrabin/rules/run_entry.h"
+#include "platform/errors.h"
+#include "platform/lines_file.h"
+#include "platform/text.h"
+
+namespace lyrabin {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int err) {
+    throw platform::Error(LogWriteFailedMessage(path, std::strerror(err)));
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A new file beside path holding bytes, on disk; its name.
+std::string WriteBeside(const std::string& path, const std::string& bytes) {
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "_r" + std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) Fail(path, errno);
+    bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Fail(path, err);
+    }
+    return temp;
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+RunRecords::RunRecords(std::string folder, std::string target)
+    : folder_(std::move(folder)), targetLine_(platform::Utf8ToCp936(target) + "\r\n") {
+    renames_.path = folder_ + kRenameFile;
+    rows_.path = folder_ + kRowFile;
+}
+
+RunRecords::~RunRecords() { CloseFiles(); }
+
+void RunRecords::CloseFiles() {
+    for (File* f : {&renames_, &rows_}) {
+        if (f->fd >= 0) ::close(f->fd);
+        f->fd = -1;
+    }
+}
+
+void RunRecords::Begin() {
+    if (begun_) return;
+    const std::string target = folder_ + kTargetFile;
+    std::vector<std::string> temps;
+    auto dropTemps = [&temps] {
+        for (const auto& t : temps) ::unlink(t.c_str());
+    };
+    try {
+        temps.push_back(WriteBeside(rows_.path, ""));
+        temps.push_back(WriteBeside(target, targetLine_));
+        temps.push_back(WriteBeside(renames_.path, ""));
+    } catch (...) {
+        dropTemps();
+        throw;
+    }
+    // The rename file goes first and comes back last: while it is missing
+    // the undo does nothing, so it never acts on two runs' files at once.
+    if (::unlink(renames_.path.c_str()) != 0 && errno != ENOENT) {
+        int err = errno;
+        dropTemps();
+        Fail(renames_.path, err);
+    }
+    const std::string* places[] = {&rows_.path, &target, &renames_.path};
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (std::rename(temps[i].c_str(), places[i]->c_str()) != 0) {
+            int err = errno;
+            for (size_t k = i; k < temps.size(); ++k) ::unlink(temps[k].c_str());
+            Fail(*places[i], err);
+        }
+    }
+    SyncFolder(folder_);
+    for (File* f : {&renames_, &rows_}) {
+        f->fd = ::open(f->path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (f->fd < 0) {
+            int err = errno;
+            CloseFiles();
+            Fail(f->path, err);
+        }
+    }
+    begun_ = true;
+}
+
+RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& utf8Line) {
+    if (broken_ || file.fd < 0) Fail(file.path, EIO);
+    const std::string record = platform::Utf8ToCp936(utf8Line) + "\r\n";
+    if (!WriteAll(file.fd, record)) {
+        const int err = errno;
+        broken_ = true;
+        // A line cut by a full disk is taken off again; should that fail
+        // too, the undo skips a cut last line.
+        [[maybe_unused]] const int cut = ftruncate(file.fd, static_cast<off_t>(file.bytes.size()));
+        Fail(file.path, err);
+    }
+    Line line{rename, file.bytes.size(), record.size()};
+    file.bytes += record;
+    return line;
+}
+
+RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::string& songPath) {
+    return Append(renames_, true, RenameRollbackLine(newPath, songPath));
+}
+
+RunRecords::Line RunRecords::AddRow(const std::string& bh) {
+    return Append(rows_, false, RowRollbackLine(bh));
+}
+
+void RunRecords::Drop(const Line& line) {
+    (line.rename ? renames_ : rows_).dropped.emplace_back(line.offset, line.size);
+}
+
+void RunRecords::Sync() {
+    for (File* f : {&renames_, &rows_}) {
+        if (f->fd >= 0 && fdatasync(f->fd) != 0) {
+            broken_ = true;
+            Fail(f->path, errno);
+        }
+    }
+}
+
+std::string RunRecords::File::Final() const {
+    if (dropped.empty()) return bytes;
+    auto ranges = dropped;
+    std::sort(ranges.begin(), ranges.end());
+    std::string out;
+    out.reserve(bytes.size());
+    size_t at = 0;
+    for (const auto& [offset, size] : ranges) {
+        if (offset < at) continue;
+        out.append(bytes, at, offset - at);
+        at = offset + size;
+    }
+    out.append(bytes, at, std::string::npos);
+    return out;
+}
+
+void RunRecords::WriteFinal() {
+    Begin();
+    std::exception_ptr first;
+    auto keep = [&first](const std::exception& e, const std::string& path) {
+        if (!first)
+            first = std::make_exception_ptr(platform::Error(LogWriteFailedMessage(path, e.what())));
+    };
+    // A file that holds just the lines that stand needs only to be on disk;
+    // any other is rewritten whole.
+    for (File* f : {&renames_, &rows_}) {
+        try {
+            if (!broken_ && f->dropped.empty() && f->fd >= 0) {
+                if (fdatasync(f->fd) != 0) Fail(f->path, errno);
+            } else {
+                platform::ReplaceFileContents(f->path, f->Final());
+            }
+        } catch (const std::exception& e) {
+            keep(e, f->path);
+        }
+    }
+    CloseFiles();
+    try {
+        platform::ReplaceFileContents(folder_ + kTargetFile, targetLine_);
+    } catch (const std::exception& e) {
+        keep(e, folder_ + kTargetFile);
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+}  // namespace lyrabin

@@ -1,0 +1,72 @@
+#pragma once
+// The import run's record of what it changes, kept in the rollback files as
+// it goes: each line is written to its file (write(2), so a killed process
+// keeps it) before the change it describes, and both files reach the disk
+// before each commit. At the end the files are rewritten with exactly the
+// lines of what stands.
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lyrabin {
+
+class RunRecords {
+public:
+    // folder: the program folder with its separator; target: the database
+    // path as the run's connection string names it.
+    RunRecords(std::string folder, std::string target);
+    ~RunRecords();
+    RunRecords(const RunRecords&) = delete;
+    RunRecords& operator=(const RunRecords&) = delete;
+
+    // Replaces the run before's rollback files with empty ones and writes
+    // the target record; done right before the run's first change.
+    void Begin();
+    bool Begun() const { return begun_; }
+    // A line could not be written whole; nothing more may be changed.
+    bool Broken() const { return broken_; }
+
+    struct Line {
+        bool rename = false;
+        size_t offset = 0;
+        size_t size = 0;
+    };
+    // Paths and bh are UTF-8; the lines go out in code page 936.
+    Line AddRename(const std::string& newPath, const std::string& songPath);
+    Line AddRow(const std::string& bh);
+    // The change the line describes did not happen or was taken back.
+    void Drop(const Line& line);
+
+    // Both rollback files flushed to disk.
+    void Sync();
+
+    // The rollback files and the target record with the lines that stand;
+    // begins first when no change was made. Every file is tried; the first
+    // failure is raised.
+    void WriteFinal();
+
+    static constexpr const char* kRenameFile = "rollback_ren.txt";
+    static constexpr const char* kRowFile = "rollback_db.txt";
+    static constexpr const char* kTargetFile = "rollback_target.txt";
+
+private:
+    struct File {
+        std::string path;
+        int fd = -1;
+        std::string bytes;  // everything appended
+        std::vector<std::pair<size_t, size_t>> dropped;
+        std::string Final() const;
+    };
+    Line Append(File& file, bool rename, const std::string& utf8Line);
+    void CloseFiles();
+
+    std::string folder_;
+    std::string targetLine_;
+    File renames_;
+    File rows_;
+    bool begun_ = false;
+    bool broken_ = false;
+};
+
+}  // namespace lyrabin

@@ -1,0 +1,131 @@
+// A full disk at each log write: the program folder on a small tmpfs, filled
+// so that one page more is free with each try. Whatever write fails, every
+// log stays whole, the message names the file, and the undo still gives back
+// the song folder and table song.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <cstring>
+
+#include "lyrabin_run/run_fixture.h"
+
+namespace testing_support {
+namespace {
+
+constexpr int kSongs = 40;
+constexpr long kPage = 4096;
+
+class RunFullDisk : public ImportRunTest {
+protected:
+    void SetUp() override {
+        ImportRunTest::SetUp();
+        disk = program.mkdir("disk");
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        mounted = true;
+        disk += "/";
+        // Deep folders make long rollback lines, so the logs span pages.
+        folder = songs.mkdir("ktv/" + std::string(60, 'd') + "/" + std::string(60, 'e'));
+        CreateTargetDatabase(target);
+        Exec(target, "insert into song (bh) values ('1234')");
+    }
+    void TearDown() override {
+        form.reset();
+        if (mounted) umount2(disk.c_str(), MNT_DETACH);
+        ImportRunTest::TearDown();
+    }
+
+    void FreshStart() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int n = 1; n <= kSongs; ++n) {
+            char tail[16];
+            std::snprintf(tail, sizeof tail, "%09d", n);
+            WriteFile(folder + "/s" + std::to_string(n) + ".mpg", std::string("x") + tail);
+        }
+        Exec(target, "delete from song where bh<>'1234'");
+        for (const auto& e : std::filesystem::directory_iterator(disk))
+            std::filesystem::remove_all(e.path());
+        for (const auto& [name, bytes] : earlier) WriteFile(disk + name, bytes);
+    }
+
+    // Fills the disk, then frees pages of it.
+    void LeaveFree(long pages) {
+        int fd = ::open((disk + "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string block(kPage, 'f');
+        off_t size = 0;
+        while (::write(fd, block.data(), block.size()) == kPage) size += kPage;
+        ASSERT_EQ(ftruncate(fd, std::max<off_t>(0, size - pages * kPage)), 0);
+        ::close(fd);
+    }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+
+    lyrabin::TForm1& StartHere() {
+        form = std::make_unique<lyrabin::TForm1>(world.Make(disk));
+        form->SpeedButton3->click();
+        form->E2->setText(QString::fromStdString(target));
+        List(folder);
+        return *form;
+    }
+
+    const std::map<std::string, std::string> earlier = {
+        {"opdetail.txt", "earlier\r\n"},
+        {"rollback_ren.txt", "/gone/1.mpg --> /gone/a.mpg\r\n"},
+        {"rollback_db.txt", "delete from song where bh=\"gone\"\r\n"},
+    };
+    std::string disk;
+    bool mounted = false;
+};
+
+TEST_F(RunFullDisk, EveryLogStaysWholeAndTheUndoStillRestores) {
+    // The local song database must not sit on the full disk.
+    local = songs.file("data.mdb");
+    CreateLocalDatabase(local);
+    for (int n = 1; n <= kSongs; ++n) Known(n);
+    bool completed = false;
+    for (long free = 0; free < 40 && !completed; ++free) {
+        SCOPED_TRACE("pages free: " + std::to_string(free));
+        FreshStart();
+        WriteFile(disk + "config.ini", "[System]\r\nDBPath=" + local + "\r\n");
+        const auto files = Files();
+        const auto table = Table();
+        StartHere();
+        LeaveFree(free);
+        world.dialogs->shown.clear();
+        Run();
+        ASSERT_FALSE(world.dialogs->shown.empty());
+        const auto& shown = world.dialogs->shown.back();
+        completed = shown.text == "处理完成！！";
+        if (!completed) {
+            EXPECT_EQ(shown.kind, "error");
+            EXPECT_EQ(shown.text.rfind("日志文件写入失败：" + disk, 0), 0u) << shown.text;
+            EXPECT_NE(shown.text.find("撤消记录可能不完整。"), std::string::npos);
+        }
+        for (const char* name : {"opdetail.txt", "rollback_ren.txt", "rollback_db.txt"}) {
+            const std::string bytes = TempDir::read(disk + name);
+            EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << name << ": " << bytes;
+        }
+        std::filesystem::remove(disk + "filler");
+        form.reset();
+        StartHere();
+        Undo();
+        EXPECT_EQ(world.dialogs->shown.back().text, "撤消操作处理完成！！");
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Table(), table);
+        form.reset();
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(completed) << "the run never had room enough";
+}
+
+}  // namespace
+}  // namespace testing_support
