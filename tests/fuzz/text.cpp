@@ -43,7 +43,18 @@ bool IsUtf8(std::string_view s) {
     return true;
 }
 
-// The well-formed sequences of the input, the others left out.
+// The 24 private-use characters the C library's GB18030 has no bytes for.
+bool Unencodable(std::string_view c) {
+    if (c.size() != 3 || static_cast<unsigned char>(c[0]) != 0xEE) return false;
+    unsigned cp = 0xE000 | (static_cast<unsigned>(c[1] & 0x3F) << 6) | (c[2] & 0x3F);
+    for (unsigned u : {0xE816u, 0xE817u, 0xE818u, 0xE81Eu, 0xE826u, 0xE82Bu, 0xE82Cu, 0xE831u,
+                       0xE832u, 0xE83Bu, 0xE843u, 0xE854u, 0xE855u, 0xE864u})
+        if (cp == u) return true;
+    return cp >= 0xE78D && cp <= 0xE796;
+}
+
+// The well-formed sequences of the input that code page 936 text can hold,
+// the others left out.
 std::string Utf8Part(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
@@ -52,7 +63,7 @@ std::string Utf8Part(std::string_view s) {
             ++i;
             continue;
         }
-        out.append(s.substr(i, n));
+        if (!Unencodable(s.substr(i, n))) out.append(s.substr(i, n));
         i += n;
     }
     return out;
