@@ -1,0 +1,53 @@
+#include "platform/gui/list_order.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <numeric>
+
+namespace gui {
+namespace {
+
+// Below this many entries a sort takes a few milliseconds at most.
+constexpr size_t kSortBesideFrom = 5000;
+
+void Sort(std::vector<std::string>& entries) {
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(entries.size());
+    for (const std::string& e : entries)
+        keys.push_back(collator.sortKey(QString::fromUtf8(e.data(), qsizetype(e.size()))));
+
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : entries[a] < entries[b];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+}  // namespace
+
+void SortInListOrder(std::vector<std::string>& entries,
+                     const std::function<void()>& letEventsThrough) {
+    if (!letEventsThrough || entries.size() < kSortBesideFrom) {
+        Sort(entries);
+        return;
+    }
+    // The sort touches nothing but entries, which the caller leaves alone
+    // until it is done.
+    auto done = std::async(std::launch::async, [&entries] { Sort(entries); });
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        letEventsThrough();
+    done.get();
+}
+
+}  // namespace gui
