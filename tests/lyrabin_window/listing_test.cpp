@@ -64,6 +64,30 @@ TEST_F(ListingTest, FolderChosenFlatListsBareNamesAndCounts) {
     EXPECT_EQ(Cwd(), songs.path());
 }
 
+// Choosing the folder the list already shows reads it again: copied-in song
+// files appear, and a listing with sub-folders gives way to bare names.
+TEST_F(ListingTest, FolderChosenAgainIsReadAgain) {
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    ASSERT_EQ(Entries(), flat);
+    songs.write("c.wmv", "x");
+    songs.write("歌.avi", "x");
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Count(), "  歌曲数：4");
+
+    form->chk2->setChecked(true);
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    ASSERT_EQ(form->FileListBox1->Count(), 8);
+    form->chk2->setChecked(false);
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Count(), "  歌曲数：4");
+}
+
 TEST_F(ListingTest, FolderChosenWithSubFoldersListsFullPathsOfEverySongFile) {
     form->chk2->setChecked(true);
     world.dialogs->folderAnswers.push_back(Folder());
