@@ -65,7 +65,9 @@ bool Match(const std::u32string& n, const std::u32string& p) {
     return j == p.size();
 }
 
-// A mask's non-empty patterns, decoded once for a whole folder.
+// A mask's non-empty patterns, decoded once for a whole folder. A pattern
+// that is "*" and a literal text (all of the song mask's) is a test of the
+// name's end.
 class CompiledMask {
 public:
     explicit CompiledMask(std::string_view mask) {
@@ -74,21 +76,36 @@ public:
             size_t end = mask.find(';', start);
             if (end == std::string_view::npos) end = mask.size();
             if (end > start) {
-                patterns_.emplace_back();
-                Decode(mask.substr(start, end - start), patterns_.back());
+                Pattern p;
+                Decode(mask.substr(start, end - start), p.text);
+                p.endOnly = p.text.size() > 1 && p.text[0] == U'*' &&
+                            p.text.find_first_of(U"*?", 1) == std::u32string::npos;
+                patterns_.push_back(std::move(p));
             }
             start = end + 1;
         }
     }
     bool Matches(std::string_view name) {
         Decode(name, name_);
-        for (const auto& p : patterns_)
-            if (Match(name_, p)) return true;
+        for (const Pattern& p : patterns_) {
+            if (!p.endOnly) {
+                if (Match(name_, p.text)) return true;
+                continue;
+            }
+            const size_t tail = p.text.size() - 1;
+            if (name_.size() >= tail &&
+                std::equal(p.text.begin() + 1, p.text.end(), name_.end() - tail))
+                return true;
+        }
         return false;
     }
 
 private:
-    std::vector<std::u32string> patterns_;
+    struct Pattern {
+        std::u32string text;
+        bool endOnly = false;
+    };
+    std::vector<Pattern> patterns_;
     std::u32string name_;
 };
 

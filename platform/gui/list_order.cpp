@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <numeric>
 
 namespace gui {
@@ -14,9 +15,24 @@ namespace {
 // Below this many entries a sort takes a few milliseconds at most.
 constexpr size_t kSortBesideFrom = 5000;
 
-void Sort(std::vector<std::string>& entries) {
+QCollator MakeCollator() {
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.sortKey(QString());  // opens the collation now, not at the first entry
+    return collator;
+}
+
+// Opening the collation costs many milliseconds, so one is kept for the
+// program. A collator serves one thread at a time; a sort that finds it in
+// use (one started while another lets events through) opens its own.
+std::mutex sharedInUse;
+
+QCollator& SharedCollator() {
+    static QCollator collator = MakeCollator();
+    return collator;
+}
+
+void SortWith(QCollator& collator, std::vector<std::string>& entries) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(entries.size());
     for (const std::string& e : entries)
@@ -32,6 +48,16 @@ void Sort(std::vector<std::string>& entries) {
     sorted.reserve(entries.size());
     for (size_t i : order) sorted.push_back(std::move(entries[i]));
     entries = std::move(sorted);
+}
+
+void Sort(std::vector<std::string>& entries) {
+    std::unique_lock lock(sharedInUse, std::try_to_lock);
+    if (lock.owns_lock()) {
+        SortWith(SharedCollator(), entries);
+    } else {
+        QCollator own = MakeCollator();
+        SortWith(own, entries);
+    }
 }
 
 }  // namespace
