@@ -51,7 +51,7 @@ void TForm1::BB1Click() {
         ListWithSubFolders(folder);
     } else {
         E1->setText(QString::fromStdString(folder));
-        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1}, pump_);
+        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1});
         ListFlat(*FileListBox1, folder, pump);
     }
     SBar1->SetPanelText(0, CountText(FileListBox1->Count()));
@@ -69,7 +69,7 @@ void TForm1::E1KeyPress(QObject*, char& key) {
         ListWithSubFolders(text);
         SBar1->SetPanelText(0, CountText(FileListBox1->Count()));
     } else {
-        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1}, pump_);
+        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1});
         ListFlat(*FileListBox1, text, pump);
         FileListBox1->show();
     }

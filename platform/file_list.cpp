@@ -212,7 +212,8 @@ std::vector<std::string> ReadFolderNames(const std::string& folder, const std::s
     return names;
 }
 
-FileList::FileList(SortEntries sort) : sort_(std::move(sort)), folder_(CurrentFolder()) {}
+FileList::FileList(SortEntries sort, RunListingWork run)
+    : sort_(std::move(sort)), run_(std::move(run)), folder_(CurrentFolder()) {}
 
 void FileList::SetMask(const std::string& mask) {
     mask_ = mask;
@@ -275,8 +276,11 @@ void FileList::ReadWhenDue() const {
     if (!readDue_) return;
     // Cleared first: a sort that lets events through must not start a second read.
     readDue_ = false;
-    std::vector<std::string> names = ReadFolderNames(folder_, mask_);
-    Sort(names);
+    std::vector<std::string> names;
+    Run([&names, this, folder = folder_, mask = mask_] {
+        names = ReadFolderNames(folder, mask);
+        Sort(names);
+    });
     entries_ = std::move(names);
     itemIndex_ = -1;
     if (!selectAfterRead_.empty()) Select(selectAfterRead_);
@@ -290,10 +294,17 @@ void FileList::Sort(std::vector<std::string>& entries) const {
         std::sort(entries.begin(), entries.end(), LessIgnoringCase);
 }
 
+void FileList::Run(const std::function<void()>& work) const {
+    if (run_)
+        run_(work);
+    else
+        work();
+}
+
 void FileList::SetEntries(std::vector<std::string> entries) {
     readDue_ = false;
     selectAfterRead_.clear();
-    Sort(entries);
+    Run([&] { Sort(entries); });
     entries_ = std::move(entries);
     itemIndex_ = -1;
 }

@@ -26,12 +26,17 @@ bool LessIgnoringCase(const std::string& a, const std::string& b);
 
 // Puts entries into the list's order.
 using SortEntries = std::function<void(std::vector<std::string>&)>;
+// Runs the work of a listing (the read of the folder and the sort, which touch
+// nothing but their own data) and returns once it is done; it may run it
+// beside the caller while the window processes events.
+using RunListingWork = std::function<void(const std::function<void()>& work)>;
 
 class FileList {
 public:
     // Starts in the process's current folder, with mask "*.*"; sorts with
-    // LessIgnoringCase unless given another order.
-    explicit FileList(SortEntries sort = {});
+    // LessIgnoringCase unless given another order, and does the work of a
+    // listing in place unless given a runner.
+    explicit FileList(SortEntries sort = {}, RunListingWork run = {});
 
     // A new mask re-reads the folder.
     void SetMask(const std::string& mask);
@@ -66,9 +71,11 @@ public:
 private:
     void ReadWhenDue() const;
     void Sort(std::vector<std::string>& entries) const;
+    void Run(const std::function<void()>& work) const;
     void Select(const std::string& name) const;
 
     SortEntries sort_;
+    RunListingWork run_;
     std::string folder_;
     std::string mask_ = "*.*";
     // The entries, the selection and a due read change when a read is done,

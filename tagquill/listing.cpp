@@ -27,7 +27,7 @@ void TForm1::BB1Click() {
             // No re-read: choosing the folder the list already holds keeps its
             // entries, whatever they are.
             FileListBox1->ApplyFilePath(folder);
-            gui::ListingPump pump(busy_, {BB1, bb2, E1}, pump_);
+            gui::ListingPump pump(busy_, {BB1, bb2, E1});
             FileListBox1->ReadNow(pump.Function());
         }
     }
@@ -50,7 +50,7 @@ void TForm1::E1KeyPress(QObject* /*sender*/, char& key) {
         // The path operation and the re-read after it read the folder once.
         FileListBox1->ApplyFilePath(text);
         FileListBox1->Update();
-        gui::ListingPump pump(busy_, {BB1, bb2, E1}, pump_);
+        gui::ListingPump pump(busy_, {BB1, bb2, E1});
         FileListBox1->ReadNow(pump.Function());
         FileListBox1->show();
     }

@@ -56,9 +56,8 @@ private:
 
 FileListBox::FileListBox(QWidget* parent)
     : QListView(parent),
-      model_([this](std::vector<std::string>& entries) {
-          SortInListOrder(entries, letEventsThrough_);
-      }),
+      model_([](std::vector<std::string>& entries) { SortInListOrder(entries); },
+             [this](const std::function<void()>& work) { RunBeside(work, letEventsThrough_); }),
       rows_(new FileListRows(this)) {
     setItemDelegate(new FixedHeightDelegate(16, this));
     setUniformItemSizes(true);
@@ -75,7 +74,7 @@ void FileListBox::SetItemHeight(int height) {
 
 void FileListBox::SetMask(const std::string& mask) {
     model_.SetMask(mask);
-    ReadSoonWhenShown();
+    ReadSoon();
 }
 
 const std::string& FileListBox::Mask() const { return model_.Mask(); }
@@ -84,13 +83,13 @@ const std::string& FileListBox::Directory() const { return model_.Directory(); }
 
 void FileListBox::ApplyFilePath(const std::string& path) {
     model_.ApplyFilePath(path);
-    ReadSoonWhenShown();
+    ReadSoon();
 }
 
 void FileListBox::Update() {
     if (!model_.ReadDue()) model_.SetItemIndex(currentIndex().row());
     model_.Update();
-    ReadSoonWhenShown();
+    ReadSoon();
 }
 
 void FileListBox::ReadNow(const std::function<void()>& letEventsThrough) {
@@ -98,6 +97,7 @@ void FileListBox::ReadNow(const std::function<void()>& letEventsThrough) {
     letEventsThrough_ = letEventsThrough;
     model_.Entries();
     letEventsThrough_ = {};
+    listed_ = true;
     ShowRows();
 }
 
@@ -106,11 +106,13 @@ void FileListBox::SetEntries(std::vector<std::string> entries,
     letEventsThrough_ = letEventsThrough;
     model_.SetEntries(std::move(entries));
     letEventsThrough_ = {};
+    listed_ = true;
     ShowRows();
 }
 
 void FileListBox::ClearEntries() {
     model_.Clear();
+    listed_ = true;
     ShowRows();
 }
 
@@ -153,11 +155,13 @@ void FileListBox::ShowRows() {
         selectionModel()->clear();
 }
 
-// A list in view reads once control is back in the event loop, so a path
-// operation and the re-read after it read the folder once.
-void FileListBox::ReadSoonWhenShown() {
+// A list in view or listed before reads once control is back in the event
+// loop (or sooner, when asked), so a path operation and the re-read after it
+// read the folder once. A list never listed waits until it shows or is asked.
+void FileListBox::ReadSoon() {
     ShowRows();
-    if (isVisible()) QTimer::singleShot(0, this, [this] { ReadNow(); });
+    if (model_.ReadDue() && (isVisible() || listed_))
+        QTimer::singleShot(0, this, [this] { ReadNow(); });
 }
 
 }  // namespace gui

@@ -3,9 +3,11 @@
 // ";"-separated wildcard mask (letter case ignored), or of entries given from
 // a list; entries kept sorted in the list's order (list_order.h).
 //
-// The folder is read when the list is first shown or asked for its entries
-// after its folder or mask changed or a re-read was asked for. The rows are
-// a view of the entries, so filling the list costs no work per entry.
+// After its folder or mask changed or a re-read was asked for, the list reads
+// its folder when control is back in the event loop, or when it is asked for
+// its entries before; a list never listed reads when it first shows or is
+// asked. The rows are a view of the entries, so filling the list costs no
+// work per entry.
 #include <QListView>
 #include <functional>
 #include <string>
@@ -60,9 +62,10 @@ protected:
 
 private:
     void ShowRows();
-    void ReadSoonWhenShown();
+    void ReadSoon();
 
     std::function<void()> letEventsThrough_;
+    bool listed_ = false;  // read or given entries at least once
     platform::FileList model_;
     FileListRows* rows_;
 };

@@ -62,18 +62,23 @@ void Sort(std::vector<std::string>& entries) {
 
 }  // namespace
 
-void SortInListOrder(std::vector<std::string>& entries,
-                     const std::function<void()>& letEventsThrough) {
-    if (!letEventsThrough || entries.size() < kSortBesideFrom) {
-        Sort(entries);
+void RunBeside(const std::function<void()>& work, const std::function<void()>& letEventsThrough) {
+    if (!letEventsThrough) {
+        work();
         return;
     }
-    // The sort touches nothing but entries, which the caller leaves alone
-    // until it is done.
-    auto done = std::async(std::launch::async, [&entries] { Sort(entries); });
+    auto done = std::async(std::launch::async, work);
     while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
         letEventsThrough();
     done.get();
+}
+
+void SortInListOrder(std::vector<std::string>& entries,
+                     const std::function<void()>& letEventsThrough) {
+    // The sort touches nothing but entries, which the caller leaves alone
+    // until it is done.
+    RunBeside([&entries] { Sort(entries); },
+              entries.size() < kSortBesideFrom ? std::function<void()>() : letEventsThrough);
 }
 
 }  // namespace gui

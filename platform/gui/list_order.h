@@ -14,4 +14,10 @@ namespace gui {
 void SortInListOrder(std::vector<std::string>& entries,
                      const std::function<void()>& letEventsThrough = {});
 
+// Runs work beside the caller, which calls letEventsThrough until it is done
+// (at once when work is done within a few milliseconds); without
+// letEventsThrough, runs it in place. Work must touch nothing that the
+// events may touch.
+void RunBeside(const std::function<void()>& work, const std::function<void()>& letEventsThrough);
+
 }  // namespace gui

@@ -15,8 +15,8 @@ namespace gui {
 
 class ListingPump {
 public:
-    ListingPump(bool& busy, std::vector<QWidget*> disable, EventPump& pump)
-        : busy_(busy), disable_(std::move(disable)), pump_(pump) {}
+    ListingPump(bool& busy, std::vector<QWidget*> disable)
+        : busy_(busy), disable_(std::move(disable)) {}
     ListingPump(const ListingPump&) = delete;
     ListingPump& operator=(const ListingPump&) = delete;
 
@@ -31,7 +31,7 @@ public:
 private:
     bool& busy_;
     std::vector<QWidget*> disable_;
-    EventPump& pump_;
+    EventPump pump_;  // its own, so a run's pump right after is not held back
     std::optional<BusyGuard> guard_;
 };
 

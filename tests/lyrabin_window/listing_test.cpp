@@ -248,4 +248,27 @@ TEST_F(ListingTest, WhileASubFolderListingRunsNothingElseStartsAndCloseIsRefused
     EXPECT_TRUE(form->close());
 }
 
+// A flat listing long enough to let events through holds the commands back
+// as the search does.
+TEST_F(ListingTest, WhileALongFlatListingReadsNothingElseStarts) {
+    for (int i = 0; i < 20000; ++i) songs.write("big/歌曲 " + std::to_string(i) + ".mpg", "");
+    form->E1->setText(QString::fromStdString(Folder("big")));
+    bool ranDuringListing = false, buttonsDisabled = false, closed = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        ranDuringListing = true;
+        buttonsDisabled =
+            !form->BB1->isEnabled() && !form->bb2->isEnabled() && !form->SpeedButton1->isEnabled();
+        closed = form->close();
+    });
+    PressEnterIn(form->E1);
+    ASSERT_TRUE(ranDuringListing);
+    EXPECT_TRUE(buttonsDisabled);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(form->FileListBox1->Count(), 20000);
+    EXPECT_EQ(form->FileListBox1->Entry(0), "歌曲 0.mpg");
+    EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() &&
+                form->SpeedButton1->isEnabled());
+    EXPECT_FALSE(form->busy());
+}
+
 }  // namespace

@@ -105,4 +105,16 @@ TEST_F(FileListBoxTest, ListInViewShowsANewFolderOnceEventsRun) {
     EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
 }
 
+// A re-read of a hidden list that was listed before is done once events
+// run: what it holds is the folder as it was then.
+TEST_F(FileListBoxTest, HiddenListReadsAgainOnceEventsRun) {
+    box->ApplyFilePath(songs.path());
+    ASSERT_EQ(box->Count(), 3);
+    songs.write("c.wma", "x");
+    box->Update();
+    QCoreApplication::processEvents();
+    songs.write("d.vob", "x");
+    EXPECT_EQ(box->Entries(), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
+}
+
 }  // namespace
