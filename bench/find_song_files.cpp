@@ -79,7 +79,8 @@ void BM_Floor(benchmark::State& state) {
              lowerMask, found);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(found.size());
-        for (const std::string& f : found) keys.push_back(collator.sortKey(QString::fromStdString(f)));
+        for (const std::string& f : found)
+            keys.push_back(collator.sortKey(QString::fromStdString(f)));
         std::vector<size_t> order(found.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(),
@@ -127,6 +128,5 @@ BENCHMARK(BM_LongestPauseOfTheListing)
 
 int main(int argc, char** argv) {
     bench::EnsureApplication(argc, argv);
-    return bench::RunComparisons(argc, argv,
-                                 {{"BM_ListWithSubFolders", "BM_Floor", 1.5, 100000}});
+    return bench::RunComparisons(argc, argv, {{"BM_ListWithSubFolders", "BM_Floor", 1.5, 100000}});
 }

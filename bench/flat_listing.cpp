@@ -67,7 +67,8 @@ void BM_Floor(benchmark::State& state) {
         ::closedir(dir);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(names.size());
-        for (const std::string& n : names) keys.push_back(collator.sortKey(QString::fromStdString(n)));
+        for (const std::string& n : names)
+            keys.push_back(collator.sortKey(QString::fromStdString(n)));
         std::vector<size_t> order(names.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(),

@@ -2,20 +2,22 @@
 // What the listing benchmarks share: the import tool's window on scripted
 // dialogs in a temporary program folder, song trees of a given size, and a
 // meter of the longest pause of the event loop.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "gui_support/test_services.h"
 #include "lyrabin/form.h"
@@ -24,8 +26,8 @@
 namespace bench {
 
 // Singer folders, Chinese and Latin, so the collation sees both.
-inline const char* const kSingers[] = {"周杰伦", "Beyond", "张学友", "阿杜", "刘德华",
-                                       "S.H.E",  "王菲",   "a-Lin", "陈奕迅", "Eason"};
+inline const char* const kSingers[] = {"周杰伦", "Beyond", "张学友", "阿杜",   "刘德华",
+                                       "S.H.E",  "王菲",   "a-Lin",  "陈奕迅", "Eason"};
 
 // Writes an empty file; aborts when it cannot, since a benchmark on a
 // half-made tree measures nothing.
@@ -51,14 +53,14 @@ inline std::string SongName(int i) {
 // `files` entries below one root: singer folders holding album folders of
 // 100 files each.
 class SongTree {
-public:
+  public:
     explicit SongTree(int files) {
         const std::string root = dir_.path() + "songs";
         MakeFolder(root);
         for (int i = 0; i < files; ++i) {
             const int album = i / 100;
-            const std::string singer = root + "/" + kSingers[album % 10] + " " +
-                                       std::to_string(album / 100);
+            const std::string singer =
+                root + "/" + kSingers[album % 10] + " " + std::to_string(album / 100);
             const std::string albumFolder = singer + "/专辑 " + std::to_string(album);
             if (i % 100 == 0) {
                 MakeFolder(singer);
@@ -71,14 +73,14 @@ public:
     // With a trailing separator.
     const std::string& root() const { return root_; }
 
-private:
+  private:
     testing_support::TempDir dir_;
     std::string root_;
 };
 
 // `files` entries in one folder.
 class FlatFolder {
-public:
+  public:
     explicit FlatFolder(int files) {
         for (int i = 0; i < files; ++i) Touch(dir_.file(SongName(i)));
         path_ = dir_.path().substr(0, dir_.path().size() - 1);
@@ -86,7 +88,7 @@ public:
     // Without a trailing separator, as a folder dialog gives it.
     const std::string& path() const { return path_; }
 
-private:
+  private:
     testing_support::TempDir dir_;
     std::string path_;
 };
@@ -102,7 +104,7 @@ const T& PerSize(int size) {
 
 // The import tool's window, shown, as the window tests make it.
 class ListingWindow {
-public:
+  public:
     ListingWindow() {
         if (::chdir(start_.path().c_str()) != 0) std::abort();
         form_ = std::make_unique<lyrabin::TForm1>(world_.Make(program_.path()));
@@ -125,7 +127,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-private:
+  private:
     testing_support::TempDir start_, program_;
     testing_support::TestWorld world_;
     std::unique_ptr<lyrabin::TForm1> form_;
@@ -133,7 +135,7 @@ private:
 
 // The longest time between two ticks of a 5 ms timer while it lives.
 class PauseMeter {
-public:
+  public:
     PauseMeter() {
         clock_.start();
         last_ = 0;
@@ -147,7 +149,7 @@ public:
     // Counts the pause up to now too.
     qint64 LongestMs() const { return std::max(longest_, clock_.elapsed() - last_); }
 
-private:
+  private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;

@@ -88,9 +88,9 @@ class Search {
         if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat st {};
             type = fstatat(parent, e->d_name, &st, 0) != 0 ? DT_UNKNOWN
-                   : S_ISDIR(st.st_mode)                  ? DT_DIR
-                   : S_ISREG(st.st_mode)                  ? DT_REG
-                                                          : DT_UNKNOWN;
+                   : S_ISDIR(st.st_mode)                   ? DT_DIR
+                   : S_ISREG(st.st_mode)                   ? DT_REG
+                                                           : DT_UNKNOWN;
         }
         if (type == DT_DIR) {
             int fd = openat(parent, e->d_name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);

@@ -33,8 +33,7 @@ void TForm1::ListWithSubFolders(const std::string& folder) {
     FileListBox1->ClearEntries();
     FileListBox1->show();
     gui::BusyGuard guard(busy_, {BB1, bb2, SpeedButton1});
-    std::vector<std::string> files =
-        common::FindSongFiles(folder, MediaMask, [this] { pump_(); });
+    std::vector<std::string> files = common::FindSongFiles(folder, MediaMask, [this] { pump_(); });
     FileListBox1->SetEntries(std::move(files), [this] { pump_(); });
 }
 

@@ -69,7 +69,7 @@ bool Match(const std::u32string& n, const std::u32string& p) {
 // that is "*" and a literal text (all of the song mask's) is a test of the
 // name's end.
 class CompiledMask {
-public:
+  public:
     explicit CompiledMask(std::string_view mask) {
         size_t start = 0;
         while (start <= mask.size()) {
@@ -100,7 +100,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Pattern {
         std::u32string text;
         bool endOnly = false;

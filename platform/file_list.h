@@ -32,7 +32,7 @@ using SortEntries = std::function<void(std::vector<std::string>&)>;
 using RunListingWork = std::function<void(const std::function<void()>& work)>;
 
 class FileList {
-public:
+  public:
     // Starts in the process's current folder, with mask "*.*"; sorts with
     // LessIgnoringCase unless given another order, and does the work of a
     // listing in place unless given a runner.
@@ -68,7 +68,7 @@ public:
     // The selected entry, or empty.
     std::string FileName() const;
 
-private:
+  private:
     void ReadWhenDue() const;
     void Sort(std::vector<std::string>& entries) const;
     void Run(const std::function<void()>& work) const;

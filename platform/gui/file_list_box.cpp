@@ -11,7 +11,7 @@ namespace gui {
 // The rows of the list: the entries as they stand after the last read,
 // turned into text only for the rows that are drawn.
 class FileListRows : public QAbstractListModel {
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     void Show(const std::vector<std::string>* entries) {
@@ -30,7 +30,7 @@ public:
         return QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size()));
     }
 
-private:
+  private:
     const std::vector<std::string>* entries_ = nullptr;
 };
 
@@ -38,7 +38,7 @@ namespace {
 
 // Rows of a fixed height, as the list box is designed.
 class FixedHeightDelegate : public QStyledItemDelegate {
-public:
+  public:
     FixedHeightDelegate(int height, QObject* parent)
         : QStyledItemDelegate(parent), height_(height) {}
     void setHeight(int height) { height_ = height; }
@@ -48,7 +48,7 @@ public:
         return s;
     }
 
-private:
+  private:
     int height_;
 };
 

@@ -21,7 +21,7 @@ class FileListRows;
 
 class FileListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit FileListBox(QWidget* parent = nullptr);
 
     // Rows are this many pixels high (16 unless set).
@@ -57,10 +57,10 @@ public:
     // The selected entry's row, or -1.
     int ItemIndex() const;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void ShowRows();
     void ReadSoon();
 

@@ -67,9 +67,14 @@ void RunBeside(const std::function<void()>& work, const std::function<void()>& l
         work();
         return;
     }
+    // Work done within the first wait leaves the window as it was; longer
+    // work lets events through every few milliseconds.
     auto done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    auto wait = std::chrono::milliseconds(20);
+    while (done.wait_for(wait) != std::future_status::ready) {
         letEventsThrough();
+        wait = std::chrono::milliseconds(2);
+    }
     done.get();
 }
 

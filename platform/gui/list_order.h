@@ -15,7 +15,7 @@ void SortInListOrder(std::vector<std::string>& entries,
                      const std::function<void()>& letEventsThrough = {});
 
 // Runs work beside the caller, which calls letEventsThrough until it is done
-// (at once when work is done within a few milliseconds); without
+// (never when work is done within 20 ms); without
 // letEventsThrough, runs it in place. Work must touch nothing that the
 // events may touch.
 void RunBeside(const std::function<void()>& work, const std::function<void()>& letEventsThrough);

@@ -14,7 +14,7 @@
 namespace gui {
 
 class ListingPump {
-public:
+  public:
     ListingPump(bool& busy, std::vector<QWidget*> disable)
         : busy_(busy), disable_(std::move(disable)) {}
     ListingPump(const ListingPump&) = delete;
@@ -28,7 +28,7 @@ public:
         };
     }
 
-private:
+  private:
     bool& busy_;
     std::vector<QWidget*> disable_;
     EventPump pump_;  // its own, so a run's pump right after is not held back

@@ -175,11 +175,11 @@ TEST_F(FindSongFilesTest, FoldersAtAnyDepthAreSearched) {
 TEST_F(FindSongFilesTest, OnlyRegularFilesAreListed) {
     dir.write("special/real.mpg", "x");
     ASSERT_EQ(mkfifo(dir.file("special/pipe.mpg").c_str(), 0644), 0);
-    ASSERT_EQ(symlink(dir.file("special/pipe.mpg").c_str(), dir.file("special/to-pipe.dat").c_str()),
-              0);
+    ASSERT_EQ(
+        symlink(dir.file("special/pipe.mpg").c_str(), dir.file("special/to-pipe.dat").c_str()), 0);
     ASSERT_EQ(symlink("/dev/null", dir.file("special/device.mpg").c_str()), 0);
-    ASSERT_EQ(symlink(dir.file("special/gone.mpg").c_str(), dir.file("special/dangling.mpg").c_str()),
-              0);
+    ASSERT_EQ(
+        symlink(dir.file("special/gone.mpg").c_str(), dir.file("special/dangling.mpg").c_str()), 0);
     int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un addr{};

@@ -19,7 +19,7 @@ using testing_support::LyrabinWindowTest;
 using Names = std::vector<std::string>;
 
 class ListingTest : public LyrabinWindowTest {
-protected:
+  protected:
     void SetUp() override {
         LyrabinWindowTest::SetUp();
         for (const char* name : {"b.mpg", "A.mp3", "notes.txt", ".hidden.mpg", "a.mp", "sub/c.DAT",
@@ -251,7 +251,7 @@ TEST_F(ListingTest, WhileASubFolderListingRunsNothingElseStartsAndCloseIsRefused
 // A flat listing long enough to let events through holds the commands back
 // as the search does.
 TEST_F(ListingTest, WhileALongFlatListingReadsNothingElseStarts) {
-    for (int i = 0; i < 20000; ++i) songs.write("big/歌曲 " + std::to_string(i) + ".mpg", "");
+    for (int i = 0; i < 50000; ++i) songs.write("big/歌曲 " + std::to_string(i) + ".mpg", "");
     form->E1->setText(QString::fromStdString(Folder("big")));
     bool ranDuringListing = false, buttonsDisabled = false, closed = true;
     QTimer::singleShot(0, form.get(), [&] {
@@ -264,7 +264,7 @@ TEST_F(ListingTest, WhileALongFlatListingReadsNothingElseStarts) {
     ASSERT_TRUE(ranDuringListing);
     EXPECT_TRUE(buttonsDisabled);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(form->FileListBox1->Count(), 20000);
+    EXPECT_EQ(form->FileListBox1->Count(), 50000);
     EXPECT_EQ(form->FileListBox1->Entry(0), "歌曲 0.mpg");
     EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() &&
                 form->SpeedButton1->isEnabled());

@@ -31,14 +31,28 @@ TEST(Wildcard, StarAndQuestionMarkIgnoringCase) {
         bool match;
     };
     const Case cases[] = {
-        {"a.MPG", "*.mpg", true},   {"A.mpg", "*.MPG", true},   {"a.mpg", "*.mp", false},
-        {"a.mp3x", "*.mp3", false}, {"ab.mp3", "?b.mp3", true}, {"b.mp3", "?b.mp3", false},
-        {"歌.mp3", "?.mp3", true},  {"x", "*", true},           {"abc", "a*c", true},
-        {"abd", "a*c", false},      {"a.b.c", "*.c", true},     {"song", "song", true},
+        {"a.MPG", "*.mpg", true},
+        {"A.mpg", "*.MPG", true},
+        {"a.mpg", "*.mp", false},
+        {"a.mp3x", "*.mp3", false},
+        {"ab.mp3", "?b.mp3", true},
+        {"b.mp3", "?b.mp3", false},
+        {"歌.mp3", "?.mp3", true},
+        {"x", "*", true},
+        {"abc", "a*c", true},
+        {"abd", "a*c", false},
+        {"a.b.c", "*.c", true},
+        {"song", "song", true},
         // The pattern's wildcards stay wildcards where the name holds one.
-        {"*hit.mpg", "*.mpg", true}, {"*hit.mpg", "*hit.mpg", true}, {"a*c", "a*c", true},
-        {"a*", "a?", true},          {"?", "*", true},               {"a?c", "a?c", true},
-        {"*x", "*y", false},         {"*", "?a", false},             {"?a", "??", true},
+        {"*hit.mpg", "*.mpg", true},
+        {"*hit.mpg", "*hit.mpg", true},
+        {"a*c", "a*c", true},
+        {"a*", "a?", true},
+        {"?", "*", true},
+        {"a?c", "a?c", true},
+        {"*x", "*y", false},
+        {"*", "?a", false},
+        {"?a", "??", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match)

@@ -26,7 +26,7 @@ Names Rows(const QListView& list) {
 }
 
 class FileListBoxTest : public testing_support::WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(::chdir(start.path().c_str()), 0);
         for (const char* name : {"b.mpg", "A.dat", "歌曲.mp3", "note.txt"}) songs.write(name, "x");

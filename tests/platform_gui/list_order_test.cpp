@@ -22,10 +22,15 @@ using Names = std::vector<std::string>;
 
 // In list order.
 const Names kOrdered = {
-    "10 周年.mpg",                         // digits first
-    "阿杜.mpg",        "刘德华.mpg",       "张学友.mpg", "周杰伦.mpg",  // a, liu, zhang, zhou
-    "apple.mpg",       "Banana.mpg",                                    // case ignored
-    "beyond 光辉岁月.mpg", "BEYOND 海阔天空.mpg",  // guang before hai, whatever the case
+    "10 周年.mpg",  // digits first
+    "阿杜.mpg",
+    "刘德华.mpg",
+    "张学友.mpg",
+    "周杰伦.mpg",  // a, liu, zhang, zhou
+    "apple.mpg",
+    "Banana.mpg",  // case ignored
+    "beyond 光辉岁月.mpg",
+    "BEYOND 海阔天空.mpg",  // guang before hai, whatever the case
     "Zebra.mpg",
 };
 
@@ -37,7 +42,7 @@ Names Shuffled(Names names) {
 
 // Sets the C library's and Qt's default locale, and puts both back.
 class LocaleScope {
-public:
+  public:
     LocaleScope(const char* c, const QLocale& qt) : before_(std::setlocale(LC_ALL, nullptr)) {
         std::setlocale(LC_ALL, c);
         QLocale::setDefault(qt);
@@ -47,12 +52,12 @@ public:
         QLocale::setDefault(QLocale::c());
     }
 
-private:
+  private:
     std::string before_;
 };
 
 class ListOrderTest : public testing_support::WidgetTest {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(::chdir(start.path().c_str()), 0); }
     void TearDown() override { ASSERT_EQ(::chdir("/"), 0); }
     TempDir start, songs;
@@ -90,8 +95,8 @@ TEST_F(ListOrderTest, PinyinOrderWithCaseIgnoredWhateverTheLocale) {
 TEST_F(ListOrderTest, FoldersOfFullPathsSortByPinyinToo) {
     Names entries = {"/s/周/a.mpg", "/s/阿/z.mpg", "/s/Liu/x.mpg", "/s/刘/b.mpg", "/s/张/c.mpg"};
     gui::SortInListOrder(entries);
-    EXPECT_EQ(entries, (Names{"/s/阿/z.mpg", "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg",
-                              "/s/Liu/x.mpg"}));
+    EXPECT_EQ(entries,
+              (Names{"/s/阿/z.mpg", "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg", "/s/Liu/x.mpg"}));
 }
 
 // Names that differ in letter case alone stand in the order of their bytes,
@@ -104,8 +109,9 @@ TEST_F(ListOrderTest, NamesEqualButForCaseStandInByteOrder) {
 
 TEST_F(ListOrderTest, ALongSortLetsEventsThroughAndGivesTheSameOrder) {
     Names entries;
-    for (int i = 0; i < 60000; ++i)
-        entries.push_back("/歌曲/" + std::to_string((i * 7919) % 60000) + (i % 2 ? ".MPG" : ".mpg"));
+    for (int i = 0; i < 120000; ++i)
+        entries.push_back("/歌曲/" + std::to_string((i * 7919) % 120000) +
+                          (i % 2 ? ".MPG" : ".mpg"));
     Names plain = entries;
     gui::SortInListOrder(plain);
 
