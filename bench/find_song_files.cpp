@@ -1,56 +1,35 @@
-// The song-file search over 100,000 files in 1,000 folders, against the
-// standard library's recursive directory iterator doing the same job.
-#include "common/find_song_files.h"
-
+// The listing with sub-folders as the import tool's window does it (Enter in
+// E1 with "包含子目录" ticked: the search, the sort and the filling of the
+// list) against a floor loop that walks, filters and sorts the same entries
+// with precomputed collation keys. Also the longest pause of the event loop
+// over 300,000 entries.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <QCollator>
+#include <QLocale>
+#include <cstring>
+#include <numeric>
 #include <vector>
 
+#include "bench/floor_compare.h"
+#include "bench/listing_world.h"
 #include "common/media_mask.h"
-#include "ratio_reporter.h"
-#include "support/temp_dir.h"
+#include "platform/gui/file_list_box.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kTopFolders = 40;
-constexpr int kSubFoldersEach = 24;  // 40 + 40 * 24 = 1,000 folders
-constexpr int kFilesPerFolder = 100;
-
-// One in four files has no song extension, so the test sees both kinds.
-const char* const kExtensions[] = {".mpg", ".MKV", ".dat", ".txt"};
-
-void FillFolder(const fs::path& folder) {
-    fs::create_directories(folder);
-    for (int i = 0; i < kFilesPerFolder; ++i) {
-        std::ofstream(folder / ("song " + std::to_string(i) + kExtensions[i % 4]));
+void BM_ListWithSubFolders(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bench::SongTree& tree = bench::PerSize<bench::SongTree>(size);
+    bench::ListingWindow window;
+    size_t listed = 0;
+    for (auto _ : state) {
+        window.Enter(tree.root(), true);
+        listed = static_cast<size_t>(window.form().FileListBox1->Count());
     }
-}
-
-class Tree {
-  public:
-    Tree() {
-        for (int t = 0; t < kTopFolders; ++t) {
-            fs::path top = fs::path(dir_.path()) / ("artist " + std::to_string(t));
-            FillFolder(top);
-            for (int s = 0; s < kSubFoldersEach; ++s)
-                FillFolder(top / ("album " + std::to_string(s)));
-        }
-    }
-    const std::string& root() const { return dir_.path(); }
-
-  private:
-    testing_support::TempDir dir_;
-};
-
-const Tree& SharedTree() {
-    static Tree tree;
-    return tree;
+    if (listed != static_cast<size_t>(size) / 4 * 3) state.SkipWithError("wrong listing");
+    state.counters["listed"] = static_cast<double>(listed);
 }
 
 std::string LowerAscii(std::string s) {
@@ -59,45 +38,95 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
-void BM_FindSongFiles(benchmark::State& state) {
-    const std::string& root = SharedTree().root();
-    size_t found = 0;
-    for (auto _ : state) {
-        auto files = common::FindSongFiles(root, common::kMediaMask, [] {});
-        found = files.size();
-        benchmark::DoNotOptimize(files.data());
+// A plain walk: openat and readdir, a stat only for links and unknown types.
+void Walk(int fd, const std::string& folder, const std::string& lowerMask,
+          std::vector<std::string>& out) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
     }
-    state.counters["files"] = static_cast<double>(found);
-}
-
-// The same result with std::filesystem: every file below the root whose
-// lower-cased extension occurs in the lower-cased mask.
-void BM_RecursiveDirectoryIterator(benchmark::State& state) {
-    const std::string& root = SharedTree().root();
-    const std::string mask = LowerAscii(common::kMediaMask);
-    size_t found = 0;
-    for (auto _ : state) {
-        std::vector<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_directory()) continue;
-            std::string path = entry.path().string();
-            auto dot = path.rfind('.');
-            if (dot == std::string::npos || path.find('/', dot) != std::string::npos) continue;
-            if (mask.find(LowerAscii(path.substr(dot))) != std::string::npos) files.push_back(path);
+    while (dirent* e = ::readdir(dir)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        unsigned char type = e->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        found = files.size();
-        benchmark::DoNotOptimize(files.data());
+        if (type == DT_DIR) {
+            int sub = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub >= 0) Walk(sub, folder + e->d_name + "/", lowerMask, out);
+        } else if (type == DT_REG) {
+            const char* dot = std::strrchr(e->d_name, '.');
+            if (dot && lowerMask.find(LowerAscii(dot)) != std::string::npos)
+                out.push_back(folder + e->d_name);
+        }
     }
-    state.counters["files"] = static_cast<double>(found);
+    ::closedir(dir);
 }
 
-BENCHMARK(BM_RecursiveDirectoryIterator)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindSongFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Floor(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bench::SongTree& tree = bench::PerSize<bench::SongTree>(size);
+    const std::string lowerMask = LowerAscii(common::kMediaMask);
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    size_t listed = 0;
+    for (auto _ : state) {
+        std::vector<std::string> found;
+        Walk(::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), tree.root(),
+             lowerMask, found);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(found.size());
+        for (const std::string& f : found)
+            keys.push_back(collator.sortKey(QString::fromStdString(f)));
+        std::vector<size_t> order(found.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+        std::vector<std::string> list;
+        list.reserve(found.size());
+        for (size_t i : order) list.push_back(std::move(found[i]));
+        listed = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+}
+
+// The window's event loop while the listing runs: the longest gap between
+// ticks of a 5 ms timer.
+void BM_LongestPauseOfTheListing(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bench::SongTree& tree = bench::PerSize<bench::SongTree>(size);
+    bench::ListingWindow window;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        bench::PauseMeter meter;
+        window.Enter(tree.root(), true);
+        longest = std::max(longest, meter.LongestMs());
+    }
+    state.counters["longest_pause_ms"] = static_cast<double>(longest);
+    std::printf("longest pause of the event loop over %d entries: %lld ms (at most 100)\n", size,
+                static_cast<long long>(longest));
+}
+
+int PauseSize() {
+    const char* cap = std::getenv("BENCH_MAX_ITEMS");
+    return cap ? std::min(300000, std::atoi(cap)) : 300000;
+}
+
+BENCHMARK(BM_ListWithSubFolders)->Apply(bench::AtSizes);
+BENCHMARK(BM_Floor)->Apply(bench::AtSizes);
+BENCHMARK(BM_LongestPauseOfTheListing)
+    ->Arg(PauseSize())
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    SharedTree();  // build the tree before timing anything
-    return bench::RunWithRatio(argc, argv, "BM_FindSongFiles", "BM_RecursiveDirectoryIterator",
-                               1.2);
+    bench::EnsureApplication(argc, argv);
+    return bench::RunComparisons(argc, argv, {{"BM_ListWithSubFolders", "BM_Floor", 1.5, 100000}});
 }

@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-#include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -45,10 +46,17 @@ class Search {
         : lowerMask_(std::move(lowerMask)), processMessages_(processMessages), out_(out) {}
 
     // fd is the open folder (taken over); folder is its path with the separator.
+    // A folder is entered however often it is reached, but never inside
+    // itself: a link back to a folder on the current path is a cycle.
     void Folder(int fd, const std::string& folder) {
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !visited_.insert({st.st_dev, st.st_ino}).second) {
-            close(fd);  // a link led back to a folder already searched
+        if (fstat(fd, &st) != 0) {
+            close(fd);
+            return;
+        }
+        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+        if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) {
+            close(fd);
             return;
         }
         DIR* dir = fdopendir(fd);
@@ -56,6 +64,7 @@ class Search {
             close(fd);
             return;
         }
+        ancestors_.push_back(id);
         std::string path = folder;
         while (dirent* e = readdir(dir)) {
             const char* name = e->d_name;
@@ -65,30 +74,36 @@ class Search {
             Entry(dirfd(dir), e, path);
             if (processMessages_) processMessages_();
         }
+        ancestors_.pop_back();
         closedir(dir);
     }
 
   private:
+    // Only regular files are song files: a pipe, socket or device is never
+    // listed, and nothing here opens one (a stat does not block).
     void Entry(int parent, const dirent* e, const std::string& path) {
-        bool isFolder = e->d_type == DT_DIR;
+        unsigned char type = e->d_type;
         // Only links and entries of unknown type need a stat; for the others
         // the directory entry tells folders from files.
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat st {};
-            isFolder = fstatat(parent, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            type = fstatat(parent, e->d_name, &st, 0) != 0 ? DT_UNKNOWN
+                   : S_ISDIR(st.st_mode)                   ? DT_DIR
+                   : S_ISREG(st.st_mode)                   ? DT_REG
+                                                           : DT_UNKNOWN;
         }
-        if (isFolder) {
-            int fd = openat(parent, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (type == DT_DIR) {
+            int fd = openat(parent, e->d_name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) Folder(fd, path + platform::PathDelim);
             return;
         }
-        if (ExtensionInLowerMask(path, lowerMask_)) out_.push_back(path);
+        if (type == DT_REG && ExtensionInLowerMask(path, lowerMask_)) out_.push_back(path);
     }
 
     std::string lowerMask_;
     const std::function<void()>& processMessages_;
     std::vector<std::string>& out_;
-    std::set<std::pair<dev_t, ino_t>> visited_;
+    std::vector<std::pair<dev_t, ino_t>> ancestors_;
 };
 
 }  // namespace
@@ -102,7 +117,7 @@ std::vector<std::string> FindSongFiles(const std::string& folder, const std::str
     std::vector<std::string> result;
     // An empty text becomes the separator alone: the root folder.
     std::string top = platform::IncludeTrailingPathDelimiter(TrimControlAndBlanks(folder));
-    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return result;  // missing, not a folder, or unreadable
     Search search(AsciiLower(mediaMask), processMessages, result);
     search.Folder(fd, top);

@@ -194,6 +194,8 @@ void ImportRun::Execute() {
     f_.FileListBox1->ApplyFilePath(folderField_);
     f_.pump_();
     f_.FileListBox1->Update();
+    // Read here, inside the run's guard, so a long sort lets events through.
+    f_.FileListBox1->ReadNow([this] { f_.pump_(); });
     f_.AQ1.Close();
     f_.AQ2.Close();
     Message("处理完成！！", gui::MsgIcon::Information);

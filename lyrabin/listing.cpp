@@ -8,6 +8,7 @@
 #include "lyrabin/form.h"
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
+#include "platform/gui/listing_pump.h"
 #include "platform/gui/status_bar.h"
 #include "platform/paths.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 std::string CountText(int count) { return "  歌曲数：" + std::to_string(count); }
 
+// The path operation and the re-read after it: one read of the folder, whose
+// sort lets the window process events when it is long.
+void ListFlat(gui::FileListBox& list, const std::string& path, gui::ListingPump& pump) {
+    list.ApplyFilePath(path);
+    list.Update();
+    list.ReadNow(pump.Function());
+}
+
 }  // namespace
 
 // The search lets the window process events, so nothing else may start
@@ -23,12 +32,9 @@ std::string CountText(int count) { return "  歌曲数：" + std::to_string(coun
 void TForm1::ListWithSubFolders(const std::string& folder) {
     FileListBox1->ClearEntries();
     FileListBox1->show();
-    std::vector<std::string> files;
-    {
-        gui::BusyGuard guard(busy_, {BB1, bb2, SpeedButton1});
-        files = common::FindSongFiles(folder, MediaMask, [this] { pump_(); });
-    }
-    FileListBox1->SetEntries(files);
+    gui::BusyGuard guard(busy_, {BB1, bb2, SpeedButton1});
+    std::vector<std::string> files = common::FindSongFiles(folder, MediaMask, [this] { pump_(); });
+    FileListBox1->SetEntries(std::move(files), [this] { pump_(); });
 }
 
 void TForm1::BB1Click() {
@@ -44,8 +50,8 @@ void TForm1::BB1Click() {
         ListWithSubFolders(folder);
     } else {
         E1->setText(QString::fromStdString(folder));
-        FileListBox1->ApplyFilePath(folder);
-        FileListBox1->Update();
+        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1});
+        ListFlat(*FileListBox1, folder, pump);
     }
     SBar1->SetPanelText(0, CountText(FileListBox1->Count()));
 }
@@ -62,9 +68,9 @@ void TForm1::E1KeyPress(QObject*, char& key) {
         ListWithSubFolders(text);
         SBar1->SetPanelText(0, CountText(FileListBox1->Count()));
     } else {
-        FileListBox1->ApplyFilePath(text);
+        gui::ListingPump pump(busy_, {BB1, bb2, SpeedButton1});
+        ListFlat(*FileListBox1, text, pump);
         FileListBox1->show();
-        FileListBox1->Update();
     }
 }
 

@@ -191,6 +191,8 @@ void TForm1::SpeedButton1Click() {
 
     FileListBox1->ApplyFilePath(E1->text().toStdString());
     FileListBox1->Update();
+    // Read here, inside the undo's guard, so a long sort lets events through.
+    FileListBox1->ReadNow([this] { pump_(); });
     AQ1.Close();
     AQ2.Close();
     services_.dialogs->MessageBox(this, kUndoFinished, gui::MsgIcon::Information,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "platform/errors.h"
 
@@ -15,28 +16,98 @@ namespace {
 
 char32_t FoldAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-// Code points of a UTF-8 text; a byte that begins no valid sequence stands alone.
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
+// Code points of a UTF-8 text, ASCII letters folded to small; a byte that
+// begins no valid sequence stands alone and for itself only.
+void Decode(std::string_view s, std::u32string& out) {
+    out.clear();
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!ok) {
-            out.push_back(0xDC00 + c);  // stands for itself only
+        if (c < 0x80) {
+            out.push_back(FoldAscii(c));
             ++i;
             continue;
         }
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k)
+        size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!ok) {
+            out.push_back(0xDC00 + c);
+            ++i;
+            continue;
+        }
+        char32_t cp = c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(FoldAscii(cp));
+        out.push_back(cp);
         i += len;
     }
-    return out;
 }
+
+// The pattern's "*" and "?" are wildcards whatever the name holds there.
+bool Match(const std::u32string& n, const std::u32string& p) {
+    size_t i = 0, j = 0, star = std::u32string::npos, mark = 0;
+    while (i < n.size()) {
+        if (j < p.size() && p[j] == U'*') {
+            star = j++;
+            mark = i;
+        } else if (j < p.size() && (p[j] == U'?' || p[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (star != std::u32string::npos) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == U'*') ++j;
+    return j == p.size();
+}
+
+// A mask's non-empty patterns, decoded once for a whole folder. A pattern
+// that is "*" and a literal text (all of the song mask's) is a test of the
+// name's end.
+class CompiledMask {
+  public:
+    explicit CompiledMask(std::string_view mask) {
+        size_t start = 0;
+        while (start <= mask.size()) {
+            size_t end = mask.find(';', start);
+            if (end == std::string_view::npos) end = mask.size();
+            if (end > start) {
+                Pattern p;
+                Decode(mask.substr(start, end - start), p.text);
+                p.endOnly = p.text.size() > 1 && p.text[0] == U'*' &&
+                            p.text.find_first_of(U"*?", 1) == std::u32string::npos;
+                patterns_.push_back(std::move(p));
+            }
+            start = end + 1;
+        }
+    }
+    bool Matches(std::string_view name) {
+        Decode(name, name_);
+        for (const Pattern& p : patterns_) {
+            if (!p.endOnly) {
+                if (Match(name_, p.text)) return true;
+                continue;
+            }
+            const size_t tail = p.text.size() - 1;
+            if (name_.size() >= tail &&
+                std::equal(p.text.begin() + 1, p.text.end(), name_.end() - tail))
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    struct Pattern {
+        std::u32string text;
+        bool endOnly = false;
+    };
+    std::vector<Pattern> patterns_;
+    std::u32string name_;
+};
 
 std::string CurrentFolder() {
     char buf[PATH_MAX];
@@ -56,7 +127,27 @@ bool IsFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Hidden files are not listed; on this platform that is a leading ".".
+bool Hidden(std::string_view name) { return name.empty() || name[0] == '.'; }
+
+// Only regular files are normal files: a pipe, socket or device is none,
+// and a link counts as what it leads to.
+bool RegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether the list shows the file name of the current folder with mask.
+bool Shows(const std::string& name, const std::string& mask) {
+    return !Hidden(name) && MatchesMask(name, mask) && RegularFile(name);
+}
+
 [[noreturn]] void ThrowIo(int err) { throw Error(IoErrorText(err)); }
+
+void BackTo(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) { /* the old folder is gone */
+    }
+}
 
 }  // namespace
 
@@ -76,36 +167,14 @@ std::string IoErrorText(int err) {
 }
 
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
-    const std::u32string n = Decode(name), p = Decode(pattern);
-    size_t i = 0, j = 0, star = std::u32string::npos, mark = 0;
-    while (i < n.size()) {
-        if (j < p.size() && (p[j] == U'?' || p[j] == n[i])) {
-            ++i;
-            ++j;
-        } else if (j < p.size() && p[j] == U'*') {
-            star = j++;
-            mark = i;
-        } else if (star != std::u32string::npos) {
-            j = star + 1;
-            i = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (j < p.size() && p[j] == U'*') ++j;
-    return j == p.size();
+    std::u32string n, p;
+    Decode(name, n);
+    Decode(pattern, p);
+    return Match(n, p);
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
-    size_t start = 0;
-    while (start <= mask.size()) {
-        size_t end = mask.find(';', start);
-        if (end == std::string::npos) end = mask.size();
-        std::string pattern = mask.substr(start, end - start);
-        if (!pattern.empty() && MatchesWildcard(name, pattern)) return true;
-        start = end + 1;
-    }
-    return false;
+    return CompiledMask(mask).Matches(name);
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -116,37 +185,39 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
             cb = fold(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb;
     }
-    return a.size() < b.size();
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
 }
 
-FileList::FileList() : folder_(CurrentFolder()) {}
+std::vector<std::string> ReadFolderNames(const std::string& folder, const std::string& mask) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    CompiledMask compiled(mask);
+    std::string path = folder;
+    while (dirent* e = ::readdir(dir)) {
+        std::string_view name = e->d_name;
+        if (Hidden(name) || !compiled.Matches(name)) continue;
+        // The entry's own type answers without a stat, but for a link (whose
+        // target counts) and a file system that does not tell.
+        if (e->d_type != DT_REG) {
+            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+            path.resize(folder.size());
+            path += name;
+            if (!RegularFile(path)) continue;
+        }
+        names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+FileList::FileList(SortEntries sort, RunListingWork run)
+    : sort_(std::move(sort)), run_(std::move(run)), folder_(CurrentFolder()) {}
 
 void FileList::SetMask(const std::string& mask) {
     mask_ = mask;
     Update();
-}
-
-std::vector<std::string> FileList::Read(const std::string& folder, const std::string& mask) const {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return names;
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        // Hidden files are not listed; on this platform that is a leading ".".
-        if (name.empty() || name[0] == '.') continue;
-        if (!MatchesMask(name, mask)) continue;
-        // The entry's own type answers without a stat, but for a link (whose
-        // target counts) and a file system that does not tell.
-        if (e->d_type != DT_REG) {
-            struct stat st {};
-            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-            if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        }
-        names.push_back(name);
-    }
-    ::closedir(dir);
-    std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
-    return names;
 }
 
 void FileList::ApplyFilePath(const std::string& path) {
@@ -164,9 +235,8 @@ void FileList::ApplyFilePath(const std::string& path) {
             !IsFile(lastPart)) {
             // Neither a mask nor a file: it must be a folder to enter.
             int err = ::chdir(lastPart.c_str()) == 0 ? 0 : errno;
-            if (err == 0) err = ENOTDIR;        // raced into existence; treat as unusable
-            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */
-            }
+            if (err == 0) err = ENOTDIR;  // raced into existence; treat as unusable
+            BackTo(before);
             ThrowIo(err);
         }
     }
@@ -174,49 +244,86 @@ void FileList::ApplyFilePath(const std::string& path) {
     const std::string folder = CurrentFolder();
     std::string mask = mask_;
     std::string select;
-    std::vector<std::string> entries;
-    if (lastPart.empty()) {
-        // The folder it already shows is not read again; that is the re-read's job.
-        entries = folder == folder_ ? entries_ : Read(folder, mask);
-    } else if (lastPart.find_first_of("*?") != std::string::npos) {
+    if (!lastPart.empty() && lastPart.find_first_of("*?") != std::string::npos) {
         mask = lastPart;
-        entries = Read(folder, mask);
-    } else {
-        entries = Read(folder, mask);
-        if (std::find(entries.begin(), entries.end(), lastPart) == entries.end()) {
-            mask = lastPart;
-            entries = Read(folder, mask);
-        }
-        if (std::find(entries.begin(), entries.end(), lastPart) == entries.end()) {
-            if (::chdir(before.c_str()) != 0) { /* the old folder is gone */
-            }
+    } else if (!lastPart.empty()) {
+        // A file the mask does not show becomes the mask; one that the list
+        // never shows (hidden, no regular file) cannot be selected.
+        if (!Shows(lastPart, mask)) mask = lastPart;
+        if (!Shows(lastPart, mask)) {
+            BackTo(before);
             throw Error("Invalid file name - " + path);
         }
         select = lastPart;
     }
+    // The folder it already shows is not read again; that is the re-read's job.
+    const bool changed = folder != folder_ || mask != mask_ || !select.empty();
     folder_ = folder;
     mask_ = mask;
-    entries_ = std::move(entries);
+    if (!changed) return;
+    entries_.clear();
     itemIndex_ = -1;
-    if (!select.empty()) Select(select);
+    readDue_ = true;
+    selectAfterRead_ = select;
 }
 
 void FileList::Update() {
-    const std::string selected = FileName();
-    entries_ = Read(folder_, mask_);
+    if (!readDue_) selectAfterRead_ = FileName();
+    readDue_ = true;
+}
+
+void FileList::ReadWhenDue() const {
+    if (!readDue_) return;
+    // Cleared first: a sort that lets events through must not start a second read.
+    readDue_ = false;
+    std::vector<std::string> names;
+    Run([&names, this, folder = folder_, mask = mask_] {
+        names = ReadFolderNames(folder, mask);
+        Sort(names);
+    });
+    entries_ = std::move(names);
     itemIndex_ = -1;
-    if (!selected.empty()) Select(selected);
+    if (!selectAfterRead_.empty()) Select(selectAfterRead_);
+    selectAfterRead_.clear();
+}
+
+void FileList::Sort(std::vector<std::string>& entries) const {
+    if (sort_)
+        sort_(entries);
+    else
+        std::sort(entries.begin(), entries.end(), LessIgnoringCase);
+}
+
+void FileList::Run(const std::function<void()>& work) const {
+    if (run_)
+        run_(work);
+    else
+        work();
 }
 
 void FileList::SetEntries(std::vector<std::string> entries) {
-    std::stable_sort(entries.begin(), entries.end(), LessIgnoringCase);
+    readDue_ = false;
+    selectAfterRead_.clear();
+    Run([&] { Sort(entries); });
     entries_ = std::move(entries);
     itemIndex_ = -1;
 }
 
 void FileList::Clear() {
+    readDue_ = false;
+    selectAfterRead_.clear();
     entries_.clear();
     itemIndex_ = -1;
+}
+
+const std::vector<std::string>& FileList::Entries() const {
+    ReadWhenDue();
+    return entries_;
+}
+
+int FileList::ItemIndex() const {
+    ReadWhenDue();
+    return itemIndex_;
 }
 
 void FileList::SetItemIndex(int index) {
@@ -224,10 +331,11 @@ void FileList::SetItemIndex(int index) {
 }
 
 std::string FileList::FileName() const {
-    return itemIndex_ >= 0 ? entries_[itemIndex_] : std::string();
+    const int index = ItemIndex();
+    return index >= 0 ? entries_[index] : std::string();
 }
 
-void FileList::Select(const std::string& name) {
+void FileList::Select(const std::string& name) const {
     auto it = std::find(entries_.begin(), entries_.end(), name);
     itemIndex_ = it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
 }

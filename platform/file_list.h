@@ -1,27 +1,42 @@
 #pragma once
 // The model of a file list box: one folder's normal files that match a
 // ";"-separated wildcard mask, or entries given from a list; entries kept
-// sorted without regard to letter case. The list's folder is the process's
-// current folder. Texts are UTF-8.
+// sorted in the list's order. The list's folder is the process's current
+// folder. Texts are UTF-8.
+//
+// The folder is read when it is first asked for its entries after its folder
+// or mask changed or a re-read was asked for, so a path operation followed by
+// a re-read reads the folder once.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-// "*" matches any run of characters, "?" one character; letter case ignored.
+// "*" matches any run of characters, "?" one character, whatever the name
+// holds at that place; letter case ignored.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
 // True when name matches one of the ";"-separated patterns; an empty pattern
 // matches nothing.
 bool MatchesMask(const std::string& name, const std::string& mask);
 
-// Orders texts without regard to letter case.
+// Orders texts without regard to ASCII letter case, then by their bytes.
 bool LessIgnoringCase(const std::string& a, const std::string& b);
 
+// Puts entries into the list's order.
+using SortEntries = std::function<void(std::vector<std::string>&)>;
+// Runs the work of a listing (the read of the folder and the sort, which touch
+// nothing but their own data) and returns once it is done; it may run it
+// beside the caller while the window processes events.
+using RunListingWork = std::function<void(const std::function<void()>& work)>;
+
 class FileList {
-public:
-    // Starts in the process's current folder, with mask "*.*".
-    FileList();
+  public:
+    // Starts in the process's current folder, with mask "*.*"; sorts with
+    // LessIgnoringCase unless given another order, and does the work of a
+    // listing in place unless given a runner.
+    explicit FileList(SortEntries sort = {}, RunListingWork run = {});
 
     // A new mask re-reads the folder.
     void SetMask(const std::string& mask);
@@ -40,25 +55,40 @@ public:
     // Reads the folder again; the selected name stays selected when listed.
     void Update();
 
+    // True while a read is due; the next question for the entries does it.
+    bool ReadDue() const { return readDue_; }
+
     void SetEntries(std::vector<std::string> entries);
     void Clear();
 
-    const std::vector<std::string>& Entries() const { return entries_; }
-    int Count() const { return static_cast<int>(entries_.size()); }
-    int ItemIndex() const { return itemIndex_; }
+    const std::vector<std::string>& Entries() const;
+    int Count() const { return static_cast<int>(Entries().size()); }
+    int ItemIndex() const;
     void SetItemIndex(int index);
     // The selected entry, or empty.
     std::string FileName() const;
 
-private:
-    std::vector<std::string> Read(const std::string& folder, const std::string& mask) const;
-    void Select(const std::string& name);
+  private:
+    void ReadWhenDue() const;
+    void Sort(std::vector<std::string>& entries) const;
+    void Run(const std::function<void()>& work) const;
+    void Select(const std::string& name) const;
 
+    SortEntries sort_;
+    RunListingWork run_;
     std::string folder_;
     std::string mask_ = "*.*";
-    std::vector<std::string> entries_;
-    int itemIndex_ = -1;
+    // The entries, the selection and a due read change when a read is done,
+    // which may happen when the entries are asked for.
+    mutable std::vector<std::string> entries_;
+    mutable int itemIndex_ = -1;
+    mutable bool readDue_ = false;
+    mutable std::string selectAfterRead_;
 };
+
+// The bare names of folder's normal files (not hidden, regular after
+// following a link) that match mask, in the order the folder holds them.
+std::vector<std::string> ReadFolderNames(const std::string& folder, const std::string& mask);
 
 // The text of the I/O error for a system error code.
 std::string IoErrorText(int err);

@@ -5,6 +5,7 @@
 #include "common/find_song_files.h"
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
+#include "platform/gui/listing_pump.h"
 #include "platform/gui/status_bar.h"
 #include "platform/paths.h"
 #include "tagquill/form.h"
@@ -26,6 +27,8 @@ void TForm1::BB1Click() {
             // No re-read: choosing the folder the list already holds keeps its
             // entries, whatever they are.
             FileListBox1->ApplyFilePath(folder);
+            gui::ListingPump pump(busy_, {BB1, bb2, E1});
+            FileListBox1->ReadNow(pump.Function());
         }
     }
     ShowSongCount();
@@ -44,9 +47,12 @@ void TForm1::E1KeyPress(QObject* /*sender*/, char& key) {
         ListWithSubFolders();
         ShowSongCount();
     } else {
+        // The path operation and the re-read after it read the folder once.
         FileListBox1->ApplyFilePath(text);
-        FileListBox1->show();
         FileListBox1->Update();
+        gui::ListingPump pump(busy_, {BB1, bb2, E1});
+        FileListBox1->ReadNow(pump.Function());
+        FileListBox1->show();
     }
 }
 
@@ -59,7 +65,7 @@ void TForm1::ListWithSubFolders() {
     const std::string text = E1->text().toStdString();
     SearchRoot root = MakeSearchRoot(text);
     std::vector<std::string> found = common::FindSongFiles(text, MediaMask, [this] { pump_(); });
-    FileListBox1->SetEntries(found);
+    FileListBox1->SetEntries(std::move(found), [this] { pump_(); });
     searchRoot_ = std::move(root);
 }
 

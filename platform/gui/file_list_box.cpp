@@ -1,13 +1,44 @@
 #include "platform/gui/file_list_box.h"
 
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "platform/gui/list_order.h"
 
 namespace gui {
+
+// The rows of the list: the entries as they stand after the last read,
+// turned into text only for the rows that are drawn.
+class FileListRows : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Show(const std::vector<std::string>* entries) {
+        beginResetModel();
+        entries_ = entries;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() || !entries_ ? 0 : static_cast<int>(entries_->size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !entries_ || index.row() < 0 ||
+            index.row() >= static_cast<int>(entries_->size()))
+            return {};
+        const std::string& e = (*entries_)[static_cast<size_t>(index.row())];
+        return QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size()));
+    }
+
+  private:
+    const std::vector<std::string>* entries_ = nullptr;
+};
+
 namespace {
 
 // Rows of a fixed height, as the list box is designed.
 class FixedHeightDelegate : public QStyledItemDelegate {
-public:
+  public:
     FixedHeightDelegate(int height, QObject* parent)
         : QStyledItemDelegate(parent), height_(height) {}
     void setHeight(int height) { height_ = height; }
@@ -17,16 +48,23 @@ public:
         return s;
     }
 
-private:
+  private:
     int height_;
 };
 
 }  // namespace
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+FileListBox::FileListBox(QWidget* parent)
+    : QListView(parent),
+      model_([](std::vector<std::string>& entries) { SortInListOrder(entries); },
+             [this](const std::function<void()>& work) { RunBeside(work, letEventsThrough_); }),
+      rows_(new FileListRows(this)) {
     setItemDelegate(new FixedHeightDelegate(16, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setModel(rows_);
+    ShowRows();
 }
 
 void FileListBox::SetItemHeight(int height) {
@@ -36,7 +74,7 @@ void FileListBox::SetItemHeight(int height) {
 
 void FileListBox::SetMask(const std::string& mask) {
     model_.SetMask(mask);
-    Show();
+    ReadSoon();
 }
 
 const std::string& FileListBox::Mask() const { return model_.Mask(); }
@@ -45,42 +83,85 @@ const std::string& FileListBox::Directory() const { return model_.Directory(); }
 
 void FileListBox::ApplyFilePath(const std::string& path) {
     model_.ApplyFilePath(path);
-    Show();
+    ReadSoon();
 }
 
 void FileListBox::Update() {
-    model_.SetItemIndex(currentRow());
+    if (!model_.ReadDue()) model_.SetItemIndex(currentIndex().row());
     model_.Update();
-    Show();
+    ReadSoon();
 }
 
-void FileListBox::SetEntries(const std::vector<std::string>& entries) {
-    model_.SetEntries(entries);
-    Show();
+void FileListBox::ReadNow(const std::function<void()>& letEventsThrough) {
+    if (!model_.ReadDue()) return;
+    letEventsThrough_ = letEventsThrough;
+    model_.Entries();
+    letEventsThrough_ = {};
+    listed_ = true;
+    ShowRows();
+}
+
+void FileListBox::SetEntries(std::vector<std::string> entries,
+                             const std::function<void()>& letEventsThrough) {
+    letEventsThrough_ = letEventsThrough;
+    model_.SetEntries(std::move(entries));
+    letEventsThrough_ = {};
+    listed_ = true;
+    ShowRows();
 }
 
 void FileListBox::ClearEntries() {
     model_.Clear();
-    Show();
+    listed_ = true;
+    ShowRows();
 }
 
-int FileListBox::Count() const { return model_.Count(); }
+int FileListBox::Count() const {
+    const_cast<FileListBox*>(this)->ReadNow();
+    return model_.Count();
+}
 
-std::string FileListBox::Entry(int index) const { return model_.Entries().at(index); }
+std::string FileListBox::Entry(int index) const {
+    const_cast<FileListBox*>(this)->ReadNow();
+    return model_.Entries().at(static_cast<size_t>(index));
+}
 
-std::vector<std::string> FileListBox::Entries() const { return model_.Entries(); }
+std::vector<std::string> FileListBox::Entries() const {
+    const_cast<FileListBox*>(this)->ReadNow();
+    return model_.Entries();
+}
 
-int FileListBox::ItemIndex() const { return currentRow(); }
+int FileListBox::ItemIndex() const {
+    const_cast<FileListBox*>(this)->ReadNow();
+    return currentIndex().row();
+}
 
-void FileListBox::Show() {
-    setUpdatesEnabled(false);
-    clear();
-    QStringList items;
-    items.reserve(model_.Count());
-    for (const auto& e : model_.Entries()) items << QString::fromStdString(e);
-    addItems(items);
-    setCurrentRow(model_.ItemIndex());
-    setUpdatesEnabled(true);
+void FileListBox::showEvent(QShowEvent* event) {
+    ReadNow();
+    QListView::showEvent(event);
+}
+
+// The rows show the entries once read; while a read is due they are empty.
+void FileListBox::ShowRows() {
+    if (model_.ReadDue()) {
+        rows_->Show(nullptr);
+        return;
+    }
+    rows_->Show(&model_.Entries());
+    const int index = model_.ItemIndex();
+    if (index >= 0)
+        setCurrentIndex(rows_->index(index));
+    else
+        selectionModel()->clear();
+}
+
+// A list in view or listed before reads once control is back in the event
+// loop (or sooner, when asked), so a path operation and the re-read after it
+// read the folder once. A list never listed waits until it shows or is asked.
+void FileListBox::ReadSoon() {
+    ShowRows();
+    if (model_.ReadDue() && (isVisible() || listed_))
+        QTimer::singleShot(0, this, [this] { ReadNow(); });
 }
 
 }  // namespace gui

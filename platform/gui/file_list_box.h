@@ -1,8 +1,15 @@
 #pragma once
 // The song file list: a list box of one folder's normal files matching a
 // ";"-separated wildcard mask (letter case ignored), or of entries given from
-// a list; entries kept sorted without regard to letter case.
-#include <QListWidget>
+// a list; entries kept sorted in the list's order (list_order.h).
+//
+// After its folder or mask changed or a re-read was asked for, the list reads
+// its folder when control is back in the event loop, or when it is asked for
+// its entries before; a list never listed reads when it first shows or is
+// asked. The rows are a view of the entries, so filling the list costs no
+// work per entry.
+#include <QListView>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +17,11 @@
 
 namespace gui {
 
-class FileListBox : public QListWidget {
+class FileListRows;
+
+class FileListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit FileListBox(QWidget* parent = nullptr);
 
     // Rows are this many pixels high (16 unless set).
@@ -33,8 +42,13 @@ public:
     // Reads the folder again with the mask.
     void Update();
 
-    // Replaces all entries with these, sorted in.
-    void SetEntries(const std::vector<std::string>& entries);
+    // Does a due read now; a long sort calls letEventsThrough meanwhile.
+    void ReadNow(const std::function<void()>& letEventsThrough = {});
+
+    // Replaces all entries with these, sorted in; a long sort calls
+    // letEventsThrough meanwhile.
+    void SetEntries(std::vector<std::string> entries,
+                    const std::function<void()>& letEventsThrough = {});
     void ClearEntries();
 
     int Count() const;
@@ -43,10 +57,17 @@ public:
     // The selected entry's row, or -1.
     int ItemIndex() const;
 
-private:
-    void Show();
+  protected:
+    void showEvent(QShowEvent* event) override;
 
+  private:
+    void ShowRows();
+    void ReadSoon();
+
+    std::function<void()> letEventsThrough_;
+    bool listed_ = false;  // read or given entries at least once
     platform::FileList model_;
+    FileListRows* rows_;
 };
 
 }  // namespace gui

@@ -59,6 +59,15 @@ FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& 
     }
     tree_->expand(open);
     tree_->scrollTo(open, QAbstractItemView::PositionAtCenter);
+    // The model reads folders in the background; each folder read above the
+    // opened one moves it, so it is brought back into view until the operator
+    // chooses another.
+    const QString openPath = model_->filePath(open);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this, openPath](const QString&) {
+        const QModelIndex index = model_->index(openPath);
+        if (index.isValid() && (tree_->currentIndex() == index || !tree_->currentIndex().isValid()))
+            tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
     resize(320, 360);
 }
 

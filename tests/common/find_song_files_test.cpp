@@ -1,9 +1,13 @@
 #include "common/find_song_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "common/media_mask.h"
@@ -127,7 +131,7 @@ TEST_F(FindSongFilesTest, CallbackRunsAfterEveryEntryListedOrNot) {
     EXPECT_EQ(calls, 6);  // a.mpg, b.txt, sub, sub/c.mpg, sub/d, sub/empty
 }
 
-TEST_F(FindSongFilesTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
+TEST_F(FindSongFilesTest, LinksAreFollowedAndALinkToAnAncestorIsNotEntered) {
     dir.write("elsewhere/w.mpg", "x");
     ASSERT_EQ(symlink(root.c_str(), (root + "/sub/deeper/loop").c_str()), 0);
     ASSERT_EQ(symlink("..", (root + "/sub/up").c_str()), 0);
@@ -139,16 +143,53 @@ TEST_F(FindSongFilesTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
     EXPECT_EQ(Find(root), Sorted(expected));
 }
 
-TEST_F(FindSongFilesTest, TwoLinksToOneFolderListItOnce) {
-    dir.write("shared/s.mpg", "x");
-    dir.mkdir("two-links");
-    ASSERT_EQ(symlink(dir.file("shared").c_str(), dir.file("two-links/l1").c_str()), 0);
-    ASSERT_EQ(symlink(dir.file("shared").c_str(), dir.file("two-links/l2").c_str()), 0);
-    auto found = FindSongFiles(dir.file("two-links"), kMediaMask);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_TRUE(found[0] == dir.file("two-links/l1/s.mpg") ||
-                found[0] == dir.file("two-links/l2/s.mpg"))
-        << found[0];
+// Every path to a folder is searched, in whatever order the folder is read;
+// only a folder inside itself is left.
+TEST_F(FindSongFilesTest, EverySecondPathToAFolderIsSearchedAndOnlyCyclesStop) {
+    dir.write("two/real/song.mpg", "x");
+    ASSERT_EQ(symlink("real", dir.file("two/alias").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("two/real").c_str(), dir.file("two/other").c_str()), 0);
+    EXPECT_EQ(Find(dir.file("two")),
+              Sorted({dir.file("two/alias/song.mpg"), dir.file("two/other/song.mpg"),
+                      dir.file("two/real/song.mpg")}));
+
+    // x and y lead into each other: each is entered once below the other.
+    dir.write("ring/x/f.mpg", "x");
+    dir.write("ring/y/g.mpg", "x");
+    ASSERT_EQ(symlink("../y", dir.file("ring/x/to-y").c_str()), 0);
+    ASSERT_EQ(symlink("../x", dir.file("ring/y/to-x").c_str()), 0);
+    EXPECT_EQ(Find(dir.file("ring")),
+              Sorted({dir.file("ring/x/f.mpg"), dir.file("ring/x/to-y/g.mpg"),
+                      dir.file("ring/y/g.mpg"), dir.file("ring/y/to-x/f.mpg")}));
+}
+
+TEST_F(FindSongFilesTest, FoldersAtAnyDepthAreSearched) {
+    std::string deep = "deep";
+    for (int level = 0; level < 60; ++level) deep += "/l" + std::to_string(level);
+    dir.write(deep + "/bottom.vob", "x");
+    EXPECT_EQ(Find(dir.file("deep")), std::vector<std::string>{dir.file(deep + "/bottom.vob")});
+}
+
+// Pipes, sockets and devices named like song files are no song files; the
+// search never waits on one.
+TEST_F(FindSongFilesTest, OnlyRegularFilesAreListed) {
+    dir.write("special/real.mpg", "x");
+    ASSERT_EQ(mkfifo(dir.file("special/pipe.mpg").c_str(), 0644), 0);
+    ASSERT_EQ(
+        symlink(dir.file("special/pipe.mpg").c_str(), dir.file("special/to-pipe.dat").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("special/device.mpg").c_str()), 0);
+    ASSERT_EQ(
+        symlink(dir.file("special/gone.mpg").c_str(), dir.file("special/dangling.mpg").c_str()), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir.file("special/sock.mpg");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(Find(dir.file("special")), std::vector<std::string>{dir.file("special/real.mpg")});
+    close(sock);
 }
 
 }  // namespace

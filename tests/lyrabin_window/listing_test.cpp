@@ -19,7 +19,7 @@ using testing_support::LyrabinWindowTest;
 using Names = std::vector<std::string>;
 
 class ListingTest : public LyrabinWindowTest {
-protected:
+  protected:
     void SetUp() override {
         LyrabinWindowTest::SetUp();
         for (const char* name : {"b.mpg", "A.mp3", "notes.txt", ".hidden.mpg", "a.mp", "sub/c.DAT",
@@ -62,6 +62,30 @@ TEST_F(ListingTest, FolderChosenFlatListsBareNamesAndCounts) {
     EXPECT_EQ(Entries(), flat);
     EXPECT_EQ(Count(), "  歌曲数：2");
     EXPECT_EQ(Cwd(), songs.path());
+}
+
+// Choosing the folder the list already shows reads it again: copied-in song
+// files appear, and a listing with sub-folders gives way to bare names.
+TEST_F(ListingTest, FolderChosenAgainIsReadAgain) {
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    ASSERT_EQ(Entries(), flat);
+    songs.write("c.wmv", "x");
+    songs.write("歌.avi", "x");
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Count(), "  歌曲数：4");
+
+    form->chk2->setChecked(true);
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    ASSERT_EQ(form->FileListBox1->Count(), 8);
+    form->chk2->setChecked(false);
+    world.dialogs->folderAnswers.push_back(Folder());
+    form->BB1->click();
+    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Count(), "  歌曲数：4");
 }
 
 TEST_F(ListingTest, FolderChosenWithSubFoldersListsFullPathsOfEverySongFile) {
@@ -222,6 +246,29 @@ TEST_F(ListingTest, WhileASubFolderListingRunsNothingElseStartsAndCloseIsRefused
     EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() &&
                 form->SpeedButton1->isEnabled());
     EXPECT_TRUE(form->close());
+}
+
+// A flat listing long enough to let events through holds the commands back
+// as the search does.
+TEST_F(ListingTest, WhileALongFlatListingReadsNothingElseStarts) {
+    for (int i = 0; i < 50000; ++i) songs.write("big/歌曲 " + std::to_string(i) + ".mpg", "");
+    form->E1->setText(QString::fromStdString(Folder("big")));
+    bool ranDuringListing = false, buttonsDisabled = false, closed = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        ranDuringListing = true;
+        buttonsDisabled =
+            !form->BB1->isEnabled() && !form->bb2->isEnabled() && !form->SpeedButton1->isEnabled();
+        closed = form->close();
+    });
+    PressEnterIn(form->E1);
+    ASSERT_TRUE(ranDuringListing);
+    EXPECT_TRUE(buttonsDisabled);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(form->FileListBox1->Count(), 50000);
+    EXPECT_EQ(form->FileListBox1->Entry(0), "歌曲 0.mpg");
+    EXPECT_TRUE(form->BB1->isEnabled() && form->bb2->isEnabled() &&
+                form->SpeedButton1->isEnabled());
+    EXPECT_FALSE(form->busy());
 }
 
 }  // namespace

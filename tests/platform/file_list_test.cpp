@@ -1,9 +1,13 @@
 #include "platform/file_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include "common/media_mask.h"
@@ -27,10 +31,28 @@ TEST(Wildcard, StarAndQuestionMarkIgnoringCase) {
         bool match;
     };
     const Case cases[] = {
-        {"a.MPG", "*.mpg", true},   {"A.mpg", "*.MPG", true},   {"a.mpg", "*.mp", false},
-        {"a.mp3x", "*.mp3", false}, {"ab.mp3", "?b.mp3", true}, {"b.mp3", "?b.mp3", false},
-        {"歌.mp3", "?.mp3", true},  {"x", "*", true},           {"abc", "a*c", true},
-        {"abd", "a*c", false},      {"a.b.c", "*.c", true},     {"song", "song", true},
+        {"a.MPG", "*.mpg", true},
+        {"A.mpg", "*.MPG", true},
+        {"a.mpg", "*.mp", false},
+        {"a.mp3x", "*.mp3", false},
+        {"ab.mp3", "?b.mp3", true},
+        {"b.mp3", "?b.mp3", false},
+        {"歌.mp3", "?.mp3", true},
+        {"x", "*", true},
+        {"abc", "a*c", true},
+        {"abd", "a*c", false},
+        {"a.b.c", "*.c", true},
+        {"song", "song", true},
+        // The pattern's wildcards stay wildcards where the name holds one.
+        {"*hit.mpg", "*.mpg", true},
+        {"*hit.mpg", "*hit.mpg", true},
+        {"a*c", "a*c", true},
+        {"a*", "a?", true},
+        {"?", "*", true},
+        {"a?c", "a?c", true},
+        {"*x", "*y", false},
+        {"*", "?a", false},
+        {"?a", "??", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match)
@@ -47,6 +69,8 @@ TEST(Wildcard, MaskTakesEachPatternAndAnEmptyOneMatchesNothing) {
     EXPECT_FALSE(platform::MatchesMask("x.mp4", mask));
     EXPECT_FALSE(platform::MatchesMask("x", ""));
     EXPECT_FALSE(platform::MatchesMask("x", ";;"));
+    EXPECT_TRUE(platform::MatchesMask("*hit.mpg", mask));
+    EXPECT_TRUE(platform::MatchesMask("?.dat", mask));
 }
 
 class FileListTest : public ::testing::Test {
@@ -81,6 +105,57 @@ TEST_F(FileListTest, LinksCountAsWhatTheyLeadTo) {
     std::filesystem::create_symlink(songs.file("gone.mpg"), songs.file("dangling.mpg"));
     list.ApplyFilePath(Folder());
     EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "to-file.mpg", "Z.dat"}));
+}
+
+TEST_F(FileListTest, NamesHoldingWildcardsAreListed) {
+    songs.write("*hit.mpg", "x");
+    songs.write("wh?.dat", "x");
+    list.ApplyFilePath(Folder());
+    EXPECT_EQ(list.Entries(), (Names{"*hit.mpg", "a.mpg", "B.MP3", "wh?.dat", "Z.dat"}));
+}
+
+// Pipes, sockets and devices are no normal files: never listed, never
+// selected, never opened (which could wait for good).
+TEST_F(FileListTest, OnlyRegularFilesAreListed) {
+    ASSERT_EQ(::mkfifo(songs.file("pipe.mpg").c_str(), 0644), 0);
+    std::filesystem::create_symlink(songs.file("pipe.mpg"), songs.file("to-pipe.mpg"));
+    std::filesystem::create_symlink("/dev/null", songs.file("device.mpg"));
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = songs.file("sock.mpg");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    list.ApplyFilePath(Folder());
+    EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "Z.dat"}));
+    for (const char* special : {"pipe.mpg", "to-pipe.mpg", "device.mpg", "sock.mpg"}) {
+        const std::string path = songs.file(special);
+        try {
+            list.ApplyFilePath(path);
+            ADD_FAILURE() << "no error for " << special;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid file name - " + path);
+        }
+        EXPECT_EQ(list.Mask(), common::kMediaMask) << special;
+    }
+    ::close(sock);
+}
+
+// Reads wait until the entries are asked for: files written between the
+// path operation and the question are listed.
+TEST_F(FileListTest, TheFolderIsReadWhenItsEntriesAreAskedFor) {
+    songs.write("later.wmv", "x");
+    platform::FileList fresh;
+    fresh.SetMask(common::kMediaMask);
+    start.write("0.mpg", "x");
+    EXPECT_EQ(fresh.Entries(), Names{"0.mpg"});
+    fresh.ApplyFilePath(Folder());
+    fresh.Update();
+    songs.write("latest.avi", "x");
+    EXPECT_EQ(fresh.Entries(), (Names{"a.mpg", "B.MP3", "later.wmv", "latest.avi", "Z.dat"}));
 }
 
 TEST_F(FileListTest, FolderWithOrWithoutTrailingSeparatorListsTheSame) {

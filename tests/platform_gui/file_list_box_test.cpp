@@ -1,9 +1,12 @@
 // The list widget over the file list: rows mirror the entries and the
-// selection, rows are 16 pixels high.
+// selection, rows are 16 pixels high, and the folder is read when the list is
+// first shown or asked for its entries.
 #include "platform/gui/file_list_box.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
 
 #include "common/media_mask.h"
 #include "gui_support/qt_app.h"
@@ -15,14 +18,15 @@ namespace {
 using testing_support::TempDir;
 using Names = std::vector<std::string>;
 
-Names Rows(const QListWidget& list) {
+Names Rows(const QListView& list) {
     Names rows;
-    for (int i = 0; i < list.count(); ++i) rows.push_back(list.item(i)->text().toStdString());
+    for (int i = 0; i < list.model()->rowCount(); ++i)
+        rows.push_back(list.model()->index(i, 0).data().toString().toStdString());
     return rows;
 }
 
 class FileListBoxTest : public testing_support::WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(::chdir(start.path().c_str()), 0);
         for (const char* name : {"b.mpg", "A.dat", "歌曲.mp3", "note.txt"}) songs.write(name, "x");
@@ -39,19 +43,21 @@ protected:
 
 TEST_F(FileListBoxTest, RowsShowTheSortedEntriesAndTheSelection) {
     box->ApplyFilePath(songs.path() + "b.mpg");
-    EXPECT_EQ(Rows(*box), (Names{"A.dat", "b.mpg", "歌曲.mp3"}));
-    EXPECT_EQ(box->Entries(), Rows(*box));
-    EXPECT_EQ(box->ItemIndex(), 1);
+    EXPECT_EQ(box->Entries(), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(Rows(*box), box->Entries());
+    EXPECT_EQ(box->ItemIndex(), 2);
     songs.write("0.vob", "x");
     box->Update();
-    EXPECT_EQ(Rows(*box), (Names{"0.vob", "A.dat", "b.mpg", "歌曲.mp3"}));
-    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->Entries(), (Names{"0.vob", "歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(Rows(*box), box->Entries());
+    EXPECT_EQ(box->ItemIndex(), 3);
 }
 
 TEST_F(FileListBoxTest, AFailedPathOperationKeepsTheRows) {
     box->ApplyFilePath(songs.path());
+    ASSERT_EQ(box->Count(), 3);
     EXPECT_THROW(box->ApplyFilePath(songs.path() + "missing"), platform::Error);
-    EXPECT_EQ(Rows(*box), (Names{"A.dat", "b.mpg", "歌曲.mp3"}));
+    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
 }
 
 TEST_F(FileListBoxTest, GivenEntriesReplaceTheRows) {
@@ -59,17 +65,56 @@ TEST_F(FileListBoxTest, GivenEntriesReplaceTheRows) {
     EXPECT_EQ(Rows(*box), (Names{"/a/c.mp3", "/z/b.mpg"}));
     EXPECT_EQ(box->Entry(1), "/z/b.mpg");
     box->ClearEntries();
-    EXPECT_EQ(box->count(), 0);
+    EXPECT_EQ(box->model()->rowCount(), 0);
 }
 
 TEST_F(FileListBoxTest, RowsAreSixteenPixelsHigh) {
     box->resize(463, 113);
+    box->ApplyFilePath(songs.path());
+    box->show();
+    ASSERT_GT(box->model()->rowCount(), 1);
+    const QRect first = box->visualRect(box->model()->index(0, 0));
+    EXPECT_EQ(first.height(), 16);
+    EXPECT_EQ(box->visualRect(box->model()->index(1, 0)).top(), 16 + first.top());
+}
+
+// A list that was never shown nor asked holds the start folder's files as
+// they are when it is, not as they were when it was made.
+TEST_F(FileListBoxTest, FirstReadWaitsUntilShownOrAsked) {
+    start.write("early.mpg", "x");
+    gui::FileListBox asked, shown;
+    asked.SetMask(common::kMediaMask);
+    shown.SetMask(common::kMediaMask);
+    QCoreApplication::processEvents();
+    start.write("late.mpg", "x");
+    EXPECT_EQ(asked.Entries(), (Names{"early.mpg", "late.mpg"}));
+    EXPECT_EQ(asked.Directory(), start.path());
+    shown.show();
+    EXPECT_EQ(Rows(shown), (Names{"early.mpg", "late.mpg"}));
+}
+
+// A list in view shows a new listing once control is back in the event loop.
+TEST_F(FileListBoxTest, ListInViewShowsANewFolderOnceEventsRun) {
     box->show();
     box->ApplyFilePath(songs.path());
-    ASSERT_GT(box->count(), 1);
-    EXPECT_EQ(box->visualItemRect(box->item(0)).height(), 16);
-    EXPECT_EQ(box->visualItemRect(box->item(1)).top(),
-              16 + box->visualItemRect(box->item(0)).top());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
+    songs.write("c.wma", "x");
+    box->Update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
+}
+
+// A re-read of a hidden list that was listed before is done once events
+// run: what it holds is the folder as it was then.
+TEST_F(FileListBoxTest, HiddenListReadsAgainOnceEventsRun) {
+    box->ApplyFilePath(songs.path());
+    ASSERT_EQ(box->Count(), 3);
+    songs.write("c.wma", "x");
+    box->Update();
+    QCoreApplication::processEvents();
+    songs.write("d.vob", "x");
+    EXPECT_EQ(box->Entries(), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
 }
 
 }  // namespace

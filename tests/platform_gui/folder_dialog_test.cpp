@@ -68,7 +68,7 @@ TEST_F(FolderDialogTest, TitleAboveAFolderTreeWithOkAndCancelOnly) {
     EXPECT_TRUE(tree->isExpanded(current));
     ASSERT_TRUE(WaitFor([&] { return tree->model()->rowCount(current) == 2; }));
     EXPECT_EQ(ChildNames(tree, current), (QStringList{"国语", "粤语"}));
-    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(current)));
+    EXPECT_TRUE(WaitFor([&] { return tree->viewport()->rect().contains(tree->visualRect(current)); }));
     EXPECT_TRUE(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
 
     // The whole file system is the tree: its one top item is the root.

@@ -54,6 +54,23 @@ TEST_F(WriterListing, CancelShowsTheStartFolderListAndItsCount) {
     EXPECT_EQ(E1Text(), "");
 }
 
+// The start folder is read when the list first shows or is asked for its
+// entries, so song files added after the window was made are counted.
+TEST_F(WriterListing, TheStartFolderIsReadWhenFirstShownOrAsked) {
+    startFolder.write("early.mpg", "x");
+    {
+        tagquill::TForm1& f = Start();
+        f.show();
+        startFolder.write("late.vob", "x");
+        f.BB1->click();  // Cancel
+        EXPECT_EQ(f.FileListBox1->Entries(), (Strings{"early.mpg", "late.vob"}));
+        EXPECT_EQ(Count(), "  歌曲数：2");
+    }
+    tagquill::TForm1& f = Start();
+    startFolder.write("later.wmv", "x");
+    EXPECT_EQ(f.FileListBox1->Count(), 3) << "asked before it ever showed";
+}
+
 TEST_F(WriterListing, FlatReChoiceOfTheSameFolderKeepsTheListingWithSubFolders) {
     tagquill::TForm1& f = Start();
     Choose(a, false);

@@ -23,7 +23,7 @@ QString DesignText(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
-    if (auto* f = qobject_cast<QListWidget*>(w)) return QString::number(f->count() > 0);
+    if (auto* f = qobject_cast<QListView*>(w)) return QString::number(f->model()->rowCount() > 0);
     return {};
 }
 

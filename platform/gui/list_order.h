@@ -1,0 +1,23 @@
+#pragma once
+// The order of the song file list: the Chinese (China) collation of Qt's
+// collator with letter case ignored (pinyin order for Chinese names), the same
+// whatever the machine's locale. Each entry's key is computed once.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+// Sorts entries (UTF-8) in the list's order; entries of equal keys stand in
+// the order of their bytes. When letEventsThrough is given, a long sort runs
+// beside the caller, which calls it until the sort is done.
+void SortInListOrder(std::vector<std::string>& entries,
+                     const std::function<void()>& letEventsThrough = {});
+
+// Runs work beside the caller, which calls letEventsThrough until it is done
+// (never when work is done within 20 ms); without
+// letEventsThrough, runs it in place. Work must touch nothing that the
+// events may touch.
+void RunBeside(const std::function<void()>& work, const std::function<void()>& letEventsThrough);
+
+}  // namespace gui

@@ -1,0 +1,130 @@
+// The song file list's order: pinyin for Chinese names, letter case ignored,
+// whatever the machine's locale.
+#include "platform/gui/list_order.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimer>
+#include <clocale>
+
+#include "common/media_mask.h"
+#include "gui_support/qt_app.h"
+#include "platform/gui/file_list_box.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Names = std::vector<std::string>;
+
+// In list order.
+const Names kOrdered = {
+    "10 周年.mpg",  // digits first
+    "阿杜.mpg",
+    "刘德华.mpg",
+    "张学友.mpg",
+    "周杰伦.mpg",  // a, liu, zhang, zhou
+    "apple.mpg",
+    "Banana.mpg",  // case ignored
+    "beyond 光辉岁月.mpg",
+    "BEYOND 海阔天空.mpg",  // guang before hai, whatever the case
+    "Zebra.mpg",
+};
+
+Names Shuffled(Names names) {
+    std::reverse(names.begin(), names.end());
+    std::rotate(names.begin(), names.begin() + 3, names.end());
+    return names;
+}
+
+// Sets the C library's and Qt's default locale, and puts both back.
+class LocaleScope {
+  public:
+    LocaleScope(const char* c, const QLocale& qt) : before_(std::setlocale(LC_ALL, nullptr)) {
+        std::setlocale(LC_ALL, c);
+        QLocale::setDefault(qt);
+    }
+    ~LocaleScope() {
+        std::setlocale(LC_ALL, before_.c_str());
+        QLocale::setDefault(QLocale::c());
+    }
+
+  private:
+    std::string before_;
+};
+
+class ListOrderTest : public testing_support::WidgetTest {
+  protected:
+    void SetUp() override { ASSERT_EQ(::chdir(start.path().c_str()), 0); }
+    void TearDown() override { ASSERT_EQ(::chdir("/"), 0); }
+    TempDir start, songs;
+};
+
+TEST_F(ListOrderTest, PinyinOrderWithCaseIgnoredWhateverTheLocale) {
+    for (const std::string& name : kOrdered) songs.write(name, "x");
+    struct Case {
+        const char* c;
+        QLocale qt;
+    };
+    const Case locales[] = {
+        {"C", QLocale::c()},
+        {"C.UTF-8", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"C", QLocale(QLocale::German, QLocale::Germany)},
+        {"C.UTF-8", QLocale(QLocale::Swedish, QLocale::Sweden)},
+        {"POSIX", QLocale(QLocale::Chinese, QLocale::Taiwan)},
+    };
+    for (const Case& l : locales) {
+        SCOPED_TRACE(std::string(l.c) + " " + l.qt.name().toStdString());
+        LocaleScope scope(l.c, l.qt);
+        gui::FileListBox box;
+        box.SetMask(common::kMediaMask);
+        box.ApplyFilePath(songs.path());
+        EXPECT_EQ(box.Entries(), kOrdered) << "flat listing";
+
+        Names paths, expected;
+        for (const std::string& name : kOrdered) expected.push_back("/songs/" + name);
+        paths = Shuffled(expected);
+        box.SetEntries(paths);
+        EXPECT_EQ(box.Entries(), expected) << "given entries";
+    }
+}
+
+TEST_F(ListOrderTest, FoldersOfFullPathsSortByPinyinToo) {
+    Names entries = {"/s/周/a.mpg", "/s/阿/z.mpg", "/s/Liu/x.mpg", "/s/刘/b.mpg", "/s/张/c.mpg"};
+    gui::SortInListOrder(entries);
+    EXPECT_EQ(entries,
+              (Names{"/s/阿/z.mpg", "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg", "/s/Liu/x.mpg"}));
+}
+
+// Names that differ in letter case alone stand in the order of their bytes,
+// so the list is the same however the folder is read.
+TEST_F(ListOrderTest, NamesEqualButForCaseStandInByteOrder) {
+    Names entries = {"song.mpg", "SONG.mpg", "Song.mpg"};
+    gui::SortInListOrder(entries);
+    EXPECT_EQ(entries, (Names{"SONG.mpg", "Song.mpg", "song.mpg"}));
+}
+
+TEST_F(ListOrderTest, ALongSortLetsEventsThroughAndGivesTheSameOrder) {
+    Names entries;
+    for (int i = 0; i < 120000; ++i)
+        entries.push_back("/歌曲/" + std::to_string((i * 7919) % 120000) +
+                          (i % 2 ? ".MPG" : ".mpg"));
+    Names plain = entries;
+    gui::SortInListOrder(plain);
+
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    int calls = 0;
+    gui::SortInListOrder(entries, [&] {
+        ++calls;
+        QCoreApplication::processEvents();
+    });
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(timerFired);
+    EXPECT_EQ(entries, plain);
+}
+
+}  // namespace
