@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     std::string pattern = in.ConsumeRandomLengthString(64);
     std::string name = in.ConsumeRemainingBytesAsString();
-    if (name.find('*') != std::string::npos) return 0;
     if (HasMalformedSequence(name) || HasMalformedSequence(pattern)) return 0;
     FUZZ_CHECK(platform::MatchesWildcard(name, pattern) == Matches(name, pattern));
 
