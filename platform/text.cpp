@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -17,7 +18,8 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts what decodes; calls onBad for each byte that does not.
+    // Converts what decodes; for input that does not, onBad appends its
+    // stand-in and gives how many bytes it stands for.
     template <typename OnBad>
     std::string Run(std::string_view in, OnBad onBad) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -34,9 +36,9 @@ class Converter {
             if (r == static_cast<size_t>(-1)) {
                 if (errno == E2BIG) continue;
                 // EILSEQ or EINVAL (truncated sequence at the end): skip one byte.
-                onBad(out, *src);
-                ++src;
-                --left;
+                size_t skip = std::min(onBad(out, std::string_view(src, left)), left);
+                src += skip;
+                left -= skip;
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
             }
         }
@@ -51,6 +53,20 @@ class Converter {
     iconv_t cd_;
 };
 
+// Length of the well-formed UTF-8 character at the start of s, or 1.
+size_t Utf8CharLength(std::string_view s) {
+    auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    size_t n = b(0) >= 0xC2 && b(0) <= 0xDF ? 2 : b(0) >= 0xE0 && b(0) <= 0xEF ? 3
+             : b(0) >= 0xF0 && b(0) <= 0xF4 ? 4 : 1;
+    if (n > s.size()) return 1;
+    for (size_t i = 1; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80) return 1;
+    if ((b(0) == 0xE0 && b(1) < 0xA0) || (b(0) == 0xED && b(1) >= 0xA0) ||
+        (b(0) == 0xF0 && b(1) < 0x90) || (b(0) == 0xF4 && b(1) >= 0x90))
+        return 1;
+    return n;
+}
+
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
@@ -62,14 +78,21 @@ bool IsAscii(std::string_view s) {
 std::string Utf8ToCp936(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
     thread_local Converter conv("GB18030", "UTF-8");
-    // Invalid UTF-8 input: encode each bad byte as the replacement character.
-    return conv.Run(utf8, [](std::string& out, char) { out += "\x84\x31\xA4\x37"; });
+    // A malformed byte, or a character the C library's GB18030 cannot encode
+    // (24 private-use ones), becomes one replacement character.
+    return conv.Run(utf8, [](std::string& out, std::string_view rest) {
+        out += "\x84\x31\xA4\x37";
+        return Utf8CharLength(rest);
+    });
 }
 
 std::string Cp936ToUtf8(std::string_view bytes) {
     if (IsAscii(bytes)) return std::string(bytes);
     thread_local Converter conv("UTF-8", "GB18030");
-    return conv.Run(bytes, [](std::string& out, char) { out += "\xEF\xBF\xBD"; });
+    return conv.Run(bytes, [](std::string& out, std::string_view) {
+        out += "\xEF\xBF\xBD";
+        return size_t{1};
+    });
 }
 
 std::string AsciiLower(std::string_view s) {

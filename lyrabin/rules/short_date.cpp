@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <climits>
 #include <clocale>
 
 namespace lyrabin {
@@ -15,10 +16,20 @@ bool IsPosixLocale(const std::string& name) {
     return name.empty() || is("C") || is("POSIX");
 }
 
+bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+// Fields a real date can hold; a year must fit an int once 1900 is added.
+bool IsDate(const std::tm& date) {
+    return date.tm_year <= INT_MAX - 1900 && InRange(date.tm_mon, 0, 11) &&
+           InRange(date.tm_mday, 1, 31) && InRange(date.tm_wday, 0, 6) &&
+           InRange(date.tm_yday, 0, 365);
+}
+
 }  // namespace
 
 std::string ShortDateText(const std::tm& date, const std::string& localeName,
                           const std::string& dateFormat) {
+    if (!IsDate(date)) return {};
     if (IsPosixLocale(localeName) || dateFormat.empty())
         return std::to_string(date.tm_year + 1900) + "/" + std::to_string(date.tm_mon + 1) + "/" +
                std::to_string(date.tm_mday);
@@ -30,7 +41,8 @@ std::string ShortDateText(const std::tm& date, const std::string& localeName,
 std::string ShortDateText(std::chrono::system_clock::time_point when) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
-    localtime_r(&t, &local);
+    // A time whose year an int cannot hold has no local date.
+    if (!localtime_r(&t, &local)) return {};
     const char* name = std::setlocale(LC_TIME, nullptr);
     return ShortDateText(local, name ? name : "", nl_langinfo(D_FMT));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A date as the user's short date text. The C/POSIX locale has no date format
 // of its own and gives "yyyy/m/d"; any other locale gives its own date
-// format (LC_TIME's D_FMT).
+// format (LC_TIME's D_FMT). A date that no calendar day can be (a field out
+// of its range, a year past what an int holds) gives an empty text.
 #include <chrono>
 #include <ctime>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "gui_support/lyrabin_fixture.h"
 #include "support/song_databases.h"
+#include "support/tz_guard.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ class SongRowWindow : public testing_support::LyrabinWindowTest {
 };
 
 TEST_F(SongRowWindow, RowTakesTheFolderFieldTheExtensionAndTheLocalDate) {
+    test_support::TzGuard tz("Asia/Shanghai");
+    test_support::LocaleGuard locale(LC_TIME, "C");
     SetClock();
     auto& f = StartOnTarget();
     f.E1->setText(QString::fromStdString(songs.path() + "歌曲/"));

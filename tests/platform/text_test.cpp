@@ -61,6 +61,13 @@ TEST(TextTest, InvalidUtf8BecomesTheReplacementCharacter) {
     EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("中\xE4")), "中" + kReplacement);
 }
 
+TEST(TextTest, ACharacterWithoutCodePage936BytesBecomesOneReplacementCharacter) {
+    // U+E78D and U+E864: private-use characters the C library's GB18030 has
+    // no bytes for; U+E000 and U+E863 beside them keep theirs.
+    EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("a\uE78Db\uE864")), "a" + kReplacement + "b" + kReplacement);
+    EXPECT_EQ(Cp936ToUtf8(Utf8ToCp936("\uE000\uE863")), "\uE000\uE863");
+}
+
 TEST(TextTest, LongTextConvertsWhole) {
     std::string utf8;
     for (int i = 0; i < 5000; ++i) utf8 += "歌曲数：";
