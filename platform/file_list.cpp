@@ -31,14 +31,22 @@ void Decode(std::string_view s, std::u32string& out) {
         bool ok = len > 0 && i + len <= s.size();
         for (size_t k = 1; ok && k < len; ++k)
             ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        char32_t cp = 0;
+        if (ok) {
+            cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            // Overlong forms, surrogates and values past Unicode are no
+            // characters: an overlong "." must not match a mask's ".".
+            static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= kLeast[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
         if (!ok) {
-            out.push_back(0xDC00 + c);
+            // Past every code point, so a stray byte equals only itself.
+            out.push_back(0x110000 + c);
             ++i;
             continue;
         }
-        char32_t cp = c & (0x7F >> len);
-        for (size_t k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += len;
     }

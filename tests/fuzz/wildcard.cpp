@@ -39,20 +39,6 @@ std::vector<uint32_t> Characters(const std::string& s) {
     return out;
 }
 
-// Whether the text holds a lead byte and its continuation bytes that no
-// UTF-8 encoder writes: an overlong form, a surrogate, a value past U+10FFFF.
-bool HasMalformedSequence(const std::string& s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) continue;
-        bool tails = true;
-        for (size_t k = 1; k < n; ++k) tails = tails && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (tails && Characters(s.substr(i, n)).size() != 1) return true;
-    }
-    return false;
-}
-
 bool Matches(const std::string& name, const std::string& pattern) {
     std::vector<uint32_t> n = Characters(name), p = Characters(pattern);
     // at[j]: the pattern's first j characters match the name's first i.
@@ -79,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     std::string pattern = in.ConsumeRandomLengthString(64);
     std::string name = in.ConsumeRemainingBytesAsString();
-    if (HasMalformedSequence(name) || HasMalformedSequence(pattern)) return 0;
     FUZZ_CHECK(platform::MatchesWildcard(name, pattern) == Matches(name, pattern));
 
     // A mask matches when one of its non-empty patterns does.

@@ -53,6 +53,13 @@ TEST(Wildcard, StarAndQuestionMarkIgnoringCase) {
         {"*x", "*y", false},
         {"*", "?a", false},
         {"?a", "??", true},
+        // Bytes that are no UTF-8 character stand for themselves only: an
+        // overlong "." is no ".", a stray byte no surrogate.
+        {"x\xC0\xAEmpg", "*.mpg", false},
+        {"x\xC0\xAEmpg", "x??mpg", true},
+        {"\xED\xB3\x80", "\xC0", false},
+        {"\xC0", "\xC0", true},
+        {"\xF4\x90\x80\x80", "?", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match)
