@@ -6,10 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
-#include <QCollator>
-#include <QLocale>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #include "bench/floor_compare.h"
@@ -70,24 +67,13 @@ void BM_Floor(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const bench::SongTree& tree = bench::PerSize<bench::SongTree>(size);
     const std::string lowerMask = LowerAscii(common::kMediaMask);
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    bench::SortedByCollationKeys({});  // opens the collator outside the timing
     size_t listed = 0;
     for (auto _ : state) {
         std::vector<std::string> found;
         Walk(::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), tree.root(),
              lowerMask, found);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(found.size());
-        for (const std::string& f : found)
-            keys.push_back(collator.sortKey(QString::fromStdString(f)));
-        std::vector<size_t> order(found.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::sort(order.begin(), order.end(),
-                  [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::string> list;
-        list.reserve(found.size());
-        for (size_t i : order) list.push_back(std::move(found[i]));
+        std::vector<std::string> list = bench::SortedByCollationKeys(std::move(found));
         listed = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -99,27 +85,13 @@ void BM_Floor(benchmark::State& state) {
 void BM_LongestPauseOfTheListing(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const bench::SongTree& tree = bench::PerSize<bench::SongTree>(size);
-    bench::ListingWindow window;
-    qint64 longest = 0;
-    for (auto _ : state) {
-        bench::PauseMeter meter;
-        window.Enter(tree.root(), true);
-        longest = std::max(longest, meter.LongestMs());
-    }
-    state.counters["longest_pause_ms"] = static_cast<double>(longest);
-    std::printf("longest pause of the event loop over %d entries: %lld ms (at most 100)\n", size,
-                static_cast<long long>(longest));
-}
-
-int PauseSize() {
-    const char* cap = std::getenv("BENCH_MAX_ITEMS");
-    return cap ? std::min(300000, std::atoi(cap)) : 300000;
+    bench::MeasureLongestPause(state, tree.root(), true);
 }
 
 BENCHMARK(BM_ListWithSubFolders)->Apply(bench::AtSizes);
 BENCHMARK(BM_Floor)->Apply(bench::AtSizes);
 BENCHMARK(BM_LongestPauseOfTheListing)
-    ->Arg(PauseSize())
+    ->Arg(bench::PauseSize())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -6,10 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
-#include <QCollator>
-#include <QLocale>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -54,8 +51,7 @@ bool SongByMask(std::string_view name) {
 void BM_Floor(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const bench::FlatFolder& folder = bench::PerSize<bench::FlatFolder>(size);
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    bench::SortedByCollationKeys({});  // opens the collator outside the timing
     size_t listed = 0;
     for (auto _ : state) {
         std::vector<std::string> names;
@@ -65,17 +61,7 @@ void BM_Floor(benchmark::State& state) {
             names.emplace_back(e->d_name);
         }
         ::closedir(dir);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(names.size());
-        for (const std::string& n : names)
-            keys.push_back(collator.sortKey(QString::fromStdString(n)));
-        std::vector<size_t> order(names.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::sort(order.begin(), order.end(),
-                  [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::string> list;
-        list.reserve(names.size());
-        for (size_t i : order) list.push_back(std::move(names[i]));
+        std::vector<std::string> list = bench::SortedByCollationKeys(std::move(names));
         listed = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -85,27 +71,13 @@ void BM_Floor(benchmark::State& state) {
 void BM_LongestPauseOfTheListing(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const bench::FlatFolder& folder = bench::PerSize<bench::FlatFolder>(size);
-    bench::ListingWindow window;
-    qint64 longest = 0;
-    for (auto _ : state) {
-        bench::PauseMeter meter;
-        window.Enter(folder.path(), false);
-        longest = std::max(longest, meter.LongestMs());
-    }
-    state.counters["longest_pause_ms"] = static_cast<double>(longest);
-    std::printf("longest pause of the event loop over %d entries: %lld ms\n", size,
-                static_cast<long long>(longest));
-}
-
-int PauseSize() {
-    const char* cap = std::getenv("BENCH_MAX_ITEMS");
-    return cap ? std::min(300000, std::atoi(cap)) : 300000;
+    bench::MeasureLongestPause(state, folder.path(), false);
 }
 
 BENCHMARK(BM_FlatListing)->Apply(bench::AtSizes);
 BENCHMARK(BM_Floor)->Apply(bench::AtSizes);
 BENCHMARK(BM_LongestPauseOfTheListing)
-    ->Arg(PauseSize())
+    ->Arg(bench::PauseSize())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -75,7 +75,7 @@ class FloorReporter : public benchmark::ConsoleReporter {
                     c.targetSize ? (" at " + std::to_string(c.targetSize)).c_str() : "");
         std::printf("%10s %16s %16s %8s %8s\n", "items", "project/item", "floor/item", "ratio",
                     "growth");
-        bool ok = true, any = false;
+        bool ok = true, any = false, targetRun = c.targetSize == 0;
         double previous = 0;
         for (int64_t size : Sizes()) {
             auto p = seconds_.find({c.project, size});
@@ -89,11 +89,14 @@ class FloorReporter : public benchmark::ConsoleReporter {
                         p->second * 1e6 / static_cast<double>(size),
                         f->second * 1e6 / static_cast<double>(size), ratio, growth);
             previous = ratio;
+            if (c.targetSize == size) targetRun = true;
             if ((c.targetSize == 0 || c.targetSize == size) && ratio > c.target) ok = false;
         }
         if (!any) std::printf("%10s (not run)\n", "");
-        std::printf("%s\n", ok && any ? "within target" : any ? "TARGET MISSED" : "");
-        return ok && any;
+        const char* verdict = !any ? "" : !ok ? "TARGET MISSED" : targetRun ? "within target"
+                                                                              : "target size not run";
+        std::printf("%s\n", verdict);
+        return ok && any && targetRun;
     }
 
   private:

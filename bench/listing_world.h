@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
+#include <QCollator>
+#include <QLocale>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -17,7 +21,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "gui_support/test_services.h"
 #include "lyrabin/form.h"
@@ -155,6 +161,48 @@ class PauseMeter {
     qint64 last_ = 0;
     qint64 longest_ = 0;
 };
+
+// The floor's sort: one collation key per entry, computed once, and the
+// entries in the order of their keys.
+inline std::vector<std::string> SortedByCollationKeys(std::vector<std::string> entries) {
+    static QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(entries.size());
+    for (const std::string& e : entries) keys.push_back(collator.sortKey(QString::fromStdString(e)));
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<std::string> list;
+    list.reserve(entries.size());
+    for (size_t i : order) list.push_back(std::move(entries[i]));
+    return list;
+}
+
+// The window's event loop while the window lists `path`: the longest gap
+// between ticks of a 5 ms timer.
+inline void MeasureLongestPause(benchmark::State& state, const std::string& path, bool subFolders) {
+    ListingWindow window;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        PauseMeter meter;
+        window.Enter(path, subFolders);
+        longest = std::max(longest, meter.LongestMs());
+    }
+    state.counters["longest_pause_ms"] = static_cast<double>(longest);
+    std::printf("longest pause of the event loop over %lld entries: %lld ms (at most 100)\n",
+                static_cast<long long>(state.range(0)), static_cast<long long>(longest));
+}
+
+// 300,000 entries, or fewer under BENCH_MAX_ITEMS.
+inline int PauseSize() {
+    const char* cap = std::getenv("BENCH_MAX_ITEMS");
+    return cap ? std::min(300000, std::atoi(cap)) : 300000;
+}
 
 inline void EnsureApplication(int& argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
