@@ -30,6 +30,12 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+template <class F>
+struct AtExit {
+    F f;
+    ~AtExit() { f(); }
+};
+
 }  // namespace
 
 class ImportRun {
@@ -87,7 +93,8 @@ private:
         size_t groupIndex = 0;  // in groupLines_
     };
     bool inGroup_ = false;
-    bool localRead_ = false;  // the group's read transaction on the local song database
+    bool localRead_ = false;  // the group's transaction on the local song database
+    bool localReadTried_ = false;
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
@@ -147,6 +154,11 @@ void ImportRun::FindStartNumber() {
 
 void ImportRun::Execute() {
     if (!StartChecks()) return;
+    f_.holdReply_ = true;
+    AtExit showReply{[this] {
+        f_.holdReply_ = false;
+        f_.ShowHeldReply();
+    }};
     QueriesClosed closed(f_.AQ1, f_.AQ2);
     f_.AQ1.SetConnectionString(platform::SongDatabaseConnectionString(f_.LocalDataPath));
     f_.AQ2.SetConnectionString(platform::SongDatabaseConnectionString(Text(f_.E2)));
@@ -198,6 +210,8 @@ void ImportRun::Execute() {
     f_.FileListBox1->ReadNow([this] { f_.pump_(); });
     f_.AQ1.Close();
     f_.AQ2.Close();
+    f_.holdReply_ = false;
+    f_.ShowHeldReply();
     Message("处理完成！！", gui::MsgIcon::Information);
 }
 
@@ -265,11 +279,13 @@ void ImportRun::ProcessEntry(int index) {
     ++linesAdded_;
 }
 
-// One read transaction on the local song database per group, taken at the
-// group's first local lookup; web data never needs the local database for a
-// song the service does not know, so it is not opened for one.
+// One transaction on the local song database per group, taken at the
+// group's first lookup: local data reads in it, and web data adds its cache
+// rows in it, so they reach the disk with the group rather than each alone.
+// A cache row lost to a kill is only fetched again.
 void ImportRun::BeginLocalRead() {
-    if (localRead_ || f_.rb2->isChecked()) return;
+    if (localRead_ || localReadTried_) return;
+    localReadTried_ = true;
     try {
         f_.AQ1.Execute("begin");
         localRead_ = true;
@@ -334,6 +350,7 @@ void ImportRun::LoseGroup() {
 }
 
 void ImportRun::EndGroup() {
+    localReadTried_ = false;
     if (localRead_) {
         localRead_ = false;
         try {
