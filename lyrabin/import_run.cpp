@@ -72,6 +72,7 @@ private:
     std::string bareFolder_;
     std::optional<std::string> rowFolder_;  // for column 路径1 when E1 names no folder
     RunCounters counters_;
+    std::string* fno_ = nullptr;  // the fno field's value, found once
 
     // A file renamed whose row is not posted yet.
     struct Renamed {
@@ -185,6 +186,7 @@ void ImportRun::Execute() {
         rowFolder_ = bareFolder_;
     }
 
+    fno_ = &FieldValue(f_.SongFields, "fno");
     const int count = f_.FileListBox1->Count();
     try {
         BeginGroup();
@@ -218,7 +220,7 @@ void ImportRun::Execute() {
 void ImportRun::ProcessEntry(int index) {
     f_.pump_();
     const RunEntry entry = SplitRunEntry(f_.FileListBox1->Entry(index), bareFolder_);
-    std::string& fno = FieldValue(f_.SongFields, "fno");
+    std::string& fno = *fno_;
 
     FileOutcome outcome = FileOutcome::SongAdded;
     std::string bh;
