@@ -79,6 +79,8 @@ std::string AppendTable(const std::string& sql) {
 // Whether name lower-cased is lowered.
 bool SameLowered(const std::string& name, const std::string& lowered) {
     if (name.size() != lowered.size()) return false;
+    // Names are mostly asked for as the table spells them, in lower case.
+    if (std::memcmp(name.data(), lowered.data(), name.size()) == 0) return true;
     for (size_t i = 0; i < name.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(name[i])) !=
             static_cast<unsigned char>(lowered[i]))
