@@ -139,6 +139,11 @@ private:
     gui::Services services_;
     bool busy_ = false;
     gui::EventPump pump_;
+    // While a run holds it, the last decoded reply waits here instead of in
+    // the hidden DeMemo, which nothing reads before the run ends.
+    bool holdReply_ = false;
+    std::optional<std::string> heldReply_;
+    void ShowHeldReply();
     friend class ImportRun;
 };
 

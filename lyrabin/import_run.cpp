@@ -30,6 +30,12 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+template <class F>
+struct AtExit {
+    F f;
+    ~AtExit() { f(); }
+};
+
 }  // namespace
 
 class ImportRun {
@@ -66,6 +72,7 @@ private:
     std::string bareFolder_;
     std::optional<std::string> rowFolder_;  // for column 路径1 when E1 names no folder
     RunCounters counters_;
+    std::string* fno_ = nullptr;  // the fno field's value, found once
 
     // A file renamed whose row is not posted yet.
     struct Renamed {
@@ -87,7 +94,8 @@ private:
         size_t groupIndex = 0;  // in groupLines_
     };
     bool inGroup_ = false;
-    bool localRead_ = false;  // the group's read transaction on the local song database
+    bool localRead_ = false;  // the group's transaction on the local song database
+    bool localReadTried_ = false;
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
@@ -147,6 +155,11 @@ void ImportRun::FindStartNumber() {
 
 void ImportRun::Execute() {
     if (!StartChecks()) return;
+    f_.holdReply_ = true;
+    AtExit showReply{[this] {
+        f_.holdReply_ = false;
+        f_.ShowHeldReply();
+    }};
     QueriesClosed closed(f_.AQ1, f_.AQ2);
     f_.AQ1.SetConnectionString(platform::SongDatabaseConnectionString(f_.LocalDataPath));
     f_.AQ2.SetConnectionString(platform::SongDatabaseConnectionString(Text(f_.E2)));
@@ -173,6 +186,7 @@ void ImportRun::Execute() {
         rowFolder_ = bareFolder_;
     }
 
+    fno_ = &FieldValue(f_.SongFields, "fno");
     const int count = f_.FileListBox1->Count();
     try {
         BeginGroup();
@@ -198,13 +212,15 @@ void ImportRun::Execute() {
     f_.FileListBox1->ReadNow([this] { f_.pump_(); });
     f_.AQ1.Close();
     f_.AQ2.Close();
+    f_.holdReply_ = false;
+    f_.ShowHeldReply();
     Message("处理完成！！", gui::MsgIcon::Information);
 }
 
 void ImportRun::ProcessEntry(int index) {
     f_.pump_();
     const RunEntry entry = SplitRunEntry(f_.FileListBox1->Entry(index), bareFolder_);
-    std::string& fno = FieldValue(f_.SongFields, "fno");
+    std::string& fno = *fno_;
 
     FileOutcome outcome = FileOutcome::SongAdded;
     std::string bh;
@@ -265,11 +281,13 @@ void ImportRun::ProcessEntry(int index) {
     ++linesAdded_;
 }
 
-// One read transaction on the local song database per group, taken at the
-// group's first local lookup; web data never needs the local database for a
-// song the service does not know, so it is not opened for one.
+// One transaction on the local song database per group, taken at the
+// group's first lookup: local data reads in it, and web data adds its cache
+// rows in it, so they reach the disk with the group rather than each alone.
+// A cache row lost to a kill is only fetched again.
 void ImportRun::BeginLocalRead() {
-    if (localRead_ || f_.rb2->isChecked()) return;
+    if (localRead_ || localReadTried_) return;
+    localReadTried_ = true;
     try {
         f_.AQ1.Execute("begin");
         localRead_ = true;
@@ -334,6 +352,7 @@ void ImportRun::LoseGroup() {
 }
 
 void ImportRun::EndGroup() {
+    localReadTried_ = false;
     if (localRead_) {
         localRead_ = false;
         try {

@@ -133,11 +133,11 @@ RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& 
         broken_ = true;
         // A line cut by a full disk is taken off again; should that fail
         // too, the undo skips a cut last line.
-        [[maybe_unused]] const int cut = ftruncate(file.fd, static_cast<off_t>(file.bytes.size()));
+        [[maybe_unused]] const int cut = ftruncate(file.fd, static_cast<off_t>(file.size));
         Fail(file.path, err);
     }
-    Line line{rename, file.bytes.size(), record.size()};
-    file.bytes += record;
+    Line line{rename, file.size, record.size()};
+    file.size += record.size();
     return line;
 }
 
@@ -162,7 +162,32 @@ void RunRecords::Sync() {
     }
 }
 
+namespace {
+
+// The bytes appended, without anything a failed write left after them.
+std::string ReadBack(const std::string& path, size_t size) {
+    std::string bytes(size, '\0');
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(path, errno);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n == 0 ? EIO : errno;
+            ::close(fd);
+            Fail(path, err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
 std::string RunRecords::File::Final() const {
+    std::string bytes = ReadBack(path, size);
     if (dropped.empty()) return bytes;
     auto ranges = dropped;
     std::sort(ranges.begin(), ranges.end());
@@ -192,7 +217,11 @@ void RunRecords::WriteFinal() {
             if (!broken_ && f->dropped.empty() && f->fd >= 0) {
                 if (fdatasync(f->fd) != 0) Fail(f->path, errno);
             } else {
-                platform::ReplaceFileContents(f->path, f->Final());
+                const std::string final = f->Final();
+                platform::ReplaceFileContents(f->path, final);
+                // The file now holds just the lines that stand.
+                f->dropped.clear();
+                f->size = final.size();
             }
         } catch (const std::exception& e) {
             keep(e, f->path);

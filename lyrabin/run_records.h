@@ -54,7 +54,9 @@ private:
     struct File {
         std::string path;
         int fd = -1;
-        std::string bytes;  // everything appended
+        // What was appended stays in the file only, read back when lines
+        // are to be taken out: a long run keeps no copy in memory.
+        size_t size = 0;
         std::vector<std::pair<size_t, size_t>> dropped;
         std::string Final() const;
     };

@@ -26,6 +26,12 @@ void TForm1::SpeedButton3Click() {
     }
 }
 
+void TForm1::ShowHeldReply() {
+    if (!heldReply_) return;
+    DeMemo->setPlainText(QString::fromStdString(platform::Cp936ToUtf8(*heldReply_)));
+    heldReply_.reset();
+}
+
 LookupOutcome TForm1::LookUpSong(int32_t number) {
     if (!rb2->isChecked())
         return LocalLookUp(AQ1, number, SongFields) ? LookupOutcome::Found
@@ -36,7 +42,8 @@ LookupOutcome TForm1::LookUpSong(int32_t number) {
     // The hidden reply buffer keeps the decoded reply until the next web lookup,
     // also when the local database fails after the reply came.
     auto show = [&] {
-        DeMemo->setPlainText(QString::fromStdString(platform::Cp936ToUtf8(buffer)));
+        heldReply_ = std::move(buffer);
+        if (!holdReply_) ShowHeldReply();
     };
     bool found;
     try {

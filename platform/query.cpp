@@ -79,6 +79,8 @@ std::string AppendTable(const std::string& sql) {
 // Whether name lower-cased is lowered.
 bool SameLowered(const std::string& name, const std::string& lowered) {
     if (name.size() != lowered.size()) return false;
+    // Names are mostly asked for as the table spells them, in lower case.
+    if (std::memcmp(name.data(), lowered.data(), name.size()) == 0) return true;
     for (size_t i = 0; i < name.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(name[i])) !=
             static_cast<unsigned char>(lowered[i]))
@@ -156,6 +158,9 @@ struct Query::Impl {
         std::unordered_map<std::string, int> index;  // lower-cased name, first column
         std::optional<std::string> appendTable;
         std::vector<int> insertColumns;  // the last insert built for this result
+        // The column of each name in the order last asked for since the result
+        // opened or a row was begun: the run asks the same names every time.
+        std::vector<int> asked;
         std::string insertSql;
     };
 
@@ -172,6 +177,7 @@ struct Query::Impl {
     sqlite3_stmt* stmt = nullptr;  // the open result
     Kept* result = nullptr;        // its kept statement
     mutable size_t hint = 0;       // the column to try first
+    mutable size_t asks = 0;       // names asked for since the result opened or a row was begun
     bool eof = true;
 
     bool appending = false;
@@ -187,6 +193,7 @@ struct Query::Impl {
         if (stmt) sqlite3_reset(stmt);
         stmt = nullptr;
         result = nullptr;
+        asks = 0;
         eof = true;
         appending = false;
         pending.clear();
@@ -310,6 +317,7 @@ struct Query::Impl {
         k.index.clear();
         k.insertColumns.clear();
         k.insertSql.clear();
+        k.asked.clear();
         int n = sqlite3_column_count(k.stmt);
         for (int i = 0; i < n; ++i) {
             k.columns.emplace_back(sqlite3_column_name(k.stmt, i));
@@ -321,16 +329,33 @@ struct Query::Impl {
     // Fields are mostly asked for in column order, so the column after the
     // last one found is tried first.
     int Column(const std::string& name) const {
-        if (result) {
-            const Kept& k = *result;
-            if (hint < k.lower.size() && SameLowered(name, k.lower[hint])) return k.first[hint++];
-            auto it = k.index.find(Lower(name));
-            if (it != k.index.end()) {
-                hint = static_cast<size_t>(it->second) + 1;
-                return it->second;
+        if (!result) throw DatabaseError("Field '" + name + "' not found");
+        Kept& k = *result;
+        if (asks < k.asked.size()) {
+            const int c = k.asked[asks];
+            if (SameLowered(name, k.lower[static_cast<size_t>(c)])) {
+                ++asks;
+                return k.first[static_cast<size_t>(c)];
             }
         }
-        throw DatabaseError("Field '" + name + "' not found");
+        const int c = FindColumn(k, name);
+        static constexpr size_t kMaxAsked = 256;
+        if (asks < k.asked.size())
+            k.asked[asks] = c;
+        else if (asks == k.asked.size() && asks < kMaxAsked)
+            k.asked.push_back(c);
+        ++asks;
+        return k.first[static_cast<size_t>(c)];
+    }
+
+    // The column holding the name: the first of its namesakes is the one
+    // read and set, so the caller takes first[] of what this gives.
+    int FindColumn(const Kept& k, const std::string& name) const {
+        if (hint < k.lower.size() && SameLowered(name, k.lower[hint])) return static_cast<int>(hint++);
+        auto it = k.index.find(Lower(name));
+        if (it == k.index.end()) throw DatabaseError("Field '" + name + "' not found");
+        hint = static_cast<size_t>(it->second) + 1;
+        return it->second;
     }
 
     int RowColumn(const std::string& name) const {
@@ -479,6 +504,7 @@ void Query::Append() {
     if (impl_->AppendTableOfResult().empty())
         throw DatabaseError("Cannot append to the result of: " + impl_->sql);
     impl_->appending = true;
+    impl_->asks = 0;
     impl_->pending.clear();
     impl_->pendingSlot.assign(impl_->result->columns.size(), -1);
 }

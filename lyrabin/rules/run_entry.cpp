@@ -143,6 +143,16 @@ bool ValidUtf8(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+bool AllAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 bool RoundTripsThroughLogs(std::string_view path) {
     if (path.empty()) return false;
     if (static_cast<unsigned char>(path.front()) <= 0x20 ||
@@ -150,11 +160,15 @@ bool RoundTripsThroughLogs(std::string_view path) {
         return false;
     if (path.find_first_of("\r\n") != std::string_view::npos) return false;
     if (path.find(" --> ") != std::string_view::npos) return false;
+    // Code page 936 keeps ASCII as it is.
+    if (AllAscii(path)) return true;
     if (!ValidUtf8(path)) return false;
     return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
 }
 
 std::string ShownInLog(std::string_view path) {
+    if (AllAscii(path) && path.find_first_of("\r\n") == std::string_view::npos)
+        return std::string(path);
     std::string out;
     out.reserve(path.size());
     for (size_t i = 0; i < path.size();) {
