@@ -21,32 +21,12 @@ namespace {
     throw platform::Error(LogWriteFailedMessage(path, std::strerror(err)));
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A new file beside path holding bytes, on disk; its name.
 std::string WriteBeside(const std::string& path, const std::string& bytes) {
-    static unsigned counter = 0;
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "_r" + std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    int fd = platform::CreateBeside(path, temp);
     if (fd < 0) Fail(path, errno);
-    bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
+    bool ok = platform::WriteAll(fd, bytes) && fdatasync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -57,13 +37,6 @@ std::string WriteBeside(const std::string& path, const std::string& bytes) {
         Fail(path, err);
     }
     return temp;
-}
-
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -113,7 +86,7 @@ void RunRecords::Begin() {
             Fail(*places[i], err);
         }
     }
-    SyncFolder(folder_);
+    platform::SyncFolderOf(folder_);
     for (File* f : {&renames_, &rows_}) {
         f->fd = ::open(f->path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (f->fd < 0) {
@@ -128,7 +101,7 @@ void RunRecords::Begin() {
 RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& utf8Line) {
     if (broken_ || file.fd < 0) Fail(file.path, EIO);
     const std::string record = platform::Utf8ToCp936(utf8Line) + "\r\n";
-    if (!WriteAll(file.fd, record)) {
+    if (!platform::WriteAll(file.fd, record)) {
         const int err = errno;
         broken_ = true;
         // A line cut by a full disk is taken off again; should that fail

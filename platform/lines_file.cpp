@@ -24,16 +24,6 @@ std::string CreateMessage(const std::string& path, int err) {
     return "Cannot create file \"" + path + "\". " + std::strerror(err);
 }
 
-// The rename reaches the disk only with the folder.
-void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    ::close(fd);
-}
-
 std::string OpenMessage(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\". " + std::strerror(err);
 }
@@ -49,11 +39,8 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
     ReplaceFileContents(path, bytes);
 }
 
-void ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    // Written beside the old file and renamed over it, so a full disk or a
-    // kill leaves either the old file or the new one, never a cut one.
+int CreateBeside(const std::string& path, std::string& temp) {
     static unsigned counter = 0;
-    std::string temp;
     int fd = -1;
     // open() rather than mkstemp(), so the new file gets the usual mode.
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -61,16 +48,40 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw FileCreateError(CreateMessage(path, errno));
-    bool ok = true;
+    return fd;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
-    while (ok && done < bytes.size()) {
+    while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
-    ok = ok && fdatasync(fd) == 0;
+    return true;
+}
+
+// The rename reaches the disk only with the folder.
+void SyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+void ReplaceFileContents(const std::string& path, const std::string& bytes) {
+    // Written beside the old file and renamed over it, so a full disk or a
+    // kill leaves either the old file or the new one, never a cut one.
+    std::string temp;
+    int fd = CreateBeside(path, temp);
+    if (fd < 0) throw FileCreateError(CreateMessage(path, errno));
+    bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         unlink(temp.c_str());

@@ -17,6 +17,15 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 // <reason>".
 void ReplaceFileContents(const std::string& path, const std::string& bytes);
 
+// The pieces of that replacement, for files written in several steps.
+// A new empty file beside path under a name of its own (given back in temp):
+// its descriptor, or -1 with errno set.
+int CreateBeside(const std::string& path, std::string& temp);
+// Writes all bytes; false with errno set (ENOSPC when a write takes none).
+bool WriteAll(int fd, const std::string& bytes);
+// Puts a rename inside the folder of path on disk.
+void SyncFolderOf(const std::string& path);
+
 // CR LF, a lone CR and a lone LF each end a line; a final line break begins
 // no further line. Raises FileOpenError "Cannot open file "<path>". <reason>".
 std::vector<std::string> LoadLines(const std::string& path);
