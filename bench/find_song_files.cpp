@@ -90,11 +90,7 @@ void BM_LongestPauseOfTheListing(benchmark::State& state) {
 
 BENCHMARK(BM_ListWithSubFolders)->Apply(bench::AtSizes);
 BENCHMARK(BM_Floor)->Apply(bench::AtSizes);
-BENCHMARK(BM_LongestPauseOfTheListing)
-    ->Arg(bench::PauseSize())
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestPauseOfTheListing)->Apply(bench::AtPauseSize);
 
 }  // namespace
 

@@ -204,6 +204,11 @@ inline int PauseSize() {
     return cap ? std::min(300000, std::atoi(cap)) : 300000;
 }
 
+// One run of the pause measure at PauseSize() entries.
+inline void AtPauseSize(benchmark::internal::Benchmark* b) {
+    b->Arg(PauseSize())->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 inline void EnsureApplication(int& argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(argc, argv);
