@@ -1,14 +1,69 @@
 #include "platform/gui/memo.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/lines_file.h"
 
 namespace gui {
+namespace {
+
+// The characters at which the document starts a new block; CR LF is one.
+bool IsBreak(QChar c) {
+    return c == QChar('\n') || c == QChar('\r') || c == QChar::ParagraphSeparator ||
+           c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+// The lines of a text that ends in a break, cut as the document cuts them.
+void AppendLines(const QString& text, std::vector<QString>& lines) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsBreak(text[i])) continue;
+        lines.push_back(text.mid(start, i - start));
+        if (text[i] == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
+        start = i + 1;
+    }
+}
+
+qsizetype BreakCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsBreak(text[i])) continue;
+        ++n;
+        if (text[i] == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
+    }
+    return n;
+}
+
+std::string LineText(QString t) {
+    t.replace(QChar::LineSeparator, QChar('\n'));
+    return t.toStdString();
+}
+
+// Changes the document without an undo step: the lines moved between the
+// document and the aside are no edit of the operator's.
+struct OwnEdit {
+    OwnEdit(QTextDocument* doc, bool& flag) : doc_(doc), flag_(flag), undo_(doc->isUndoRedoEnabled()) {
+        flag_ = true;
+        doc_->setUndoRedoEnabled(false);
+    }
+    ~OwnEdit() {
+        doc_->setUndoRedoEnabled(undo_);
+        flag_ = false;
+    }
+    QTextDocument* doc_;
+    bool& flag_;
+    bool undo_;
+};
+
+}  // namespace
 
 // The text holds each line followed by a line break, as the memo control
 // keeps it; a text that does not end in a break (typed by the operator) has
@@ -19,10 +74,19 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     // platform's memo; a long path stays readable.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+    // Text replaced from outside (setPlainText, clear) replaces the lines
+    // kept aside as well.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) {
+                if (ownEdit_ || older_.empty() || from != 0) return;
+                const int before = document()->characterCount() - added + removed;
+                if (removed > 0 && removed >= before - 1) older_.clear();
+            });
 }
 
 void Memo::Clear() {
     pending_.clear();
+    older_.clear();
     clear();
     followedAt_ = 0;
 }
@@ -53,7 +117,12 @@ void Memo::Flush() {
     // the end; one the operator has moved up stays where it is.
     QScrollBar* bar = verticalScrollBar();
     const bool follow = bar->value() == followedAt_ || bar->value() >= bar->maximum();
-    cursor.insertText(text);
+    if (follow && document()->blockCount() + BreakCount(text) > 2 * kKeptLines) {
+        KeepNewest(std::move(text));
+        cursor = QTextCursor(document());
+    } else {
+        cursor.insertText(text);
+    }
     if (follow) {
         // The caret goes after the newest line's break and the view shows
         // it, as the line-adding of the platform's memo does.
@@ -65,14 +134,85 @@ void Memo::Flush() {
     }
 }
 
+void Memo::KeepNewest(QString text) {
+    QTextDocument* doc = document();
+    std::vector<QString> lines;
+    lines.reserve(static_cast<size_t>(doc->blockCount() + BreakCount(text)));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.next().isValid() && b.length() <= 1) break;
+        lines.push_back(b.text());
+    }
+    // A last line without its break got it at the front of the text.
+    if (doc->lastBlock().length() > 1) text.remove(0, 1);
+    AppendLines(text, lines);
+    const size_t keep = std::min(lines.size(), static_cast<size_t>(kKeptLines));
+    const size_t aside = lines.size() - keep;
+    older_.insert(older_.end(), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(aside)));
+    QString kept;
+    for (size_t i = aside; i < lines.size(); ++i) {
+        kept += lines[i];
+        kept += QChar('\n');
+    }
+    OwnEdit edit(doc, ownEdit_);
+    doc->setPlainText(kept);
+}
+
+void Memo::Restore() {
+    if (older_.empty()) return;
+    QString text;
+    qsizetype size = 0;
+    for (const auto& line : older_) size += line.size() + 1;
+    text.reserve(size);
+    for (const auto& line : older_) {
+        text += line;
+        text += QChar('\n');
+    }
+    std::vector<QString>().swap(older_);
+    // The view keeps its distance from the end, so a view that follows the
+    // end still does.
+    QScrollBar* bar = verticalScrollBar();
+    const bool followed = bar->value() == followedAt_;
+    const int fromEnd = bar->maximum() - bar->value();
+    {
+        OwnEdit edit(document(), ownEdit_);
+        QTextCursor(document()).insertText(text);
+    }
+    bar->setValue(bar->maximum() - fromEnd);
+    if (followed) followedAt_ = bar->value();
+}
+
 bool Memo::event(QEvent* e) {
     // Typing, painting or anything else sees the lines added so far.
     if (!pending_.isEmpty()) Flush();
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu: Restore(); break;
+        default: break;
+    }
     return QPlainTextEdit::event(e);
+}
+
+bool Memo::viewportEvent(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TouchBegin: Restore(); break;
+        default: break;
+    }
+    return QPlainTextEdit::viewportEvent(e);
 }
 
 void Memo::SetLines(const std::vector<std::string>& lines) {
     pending_.clear();
+    older_.clear();
     QString text;
     for (const auto& line : lines) text += QString::fromStdString(line) + QChar('\n');
     setPlainText(text);
@@ -84,13 +224,13 @@ std::vector<std::string> Memo::Lines() const {
     const_cast<Memo*>(this)->Flush();
     std::vector<std::string> lines;
     const QTextDocument* doc = document();
+    lines.reserve(older_.size() + static_cast<size_t>(doc->blockCount()));
+    for (const auto& line : older_) lines.push_back(LineText(line));
     if (doc->isEmpty()) return lines;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         // The block after the last break is no line of its own while empty.
         if (!b.next().isValid() && b.length() <= 1) break;
-        QString t = b.text();
-        t.replace(QChar::LineSeparator, QChar('\n'));
-        lines.push_back(t.toStdString());
+        lines.push_back(LineText(b.text()));
     }
     return lines;
 }
@@ -98,8 +238,9 @@ std::vector<std::string> Memo::Lines() const {
 int Memo::Count() const {
     const_cast<Memo*>(this)->Flush();
     const QTextDocument* doc = document();
-    if (doc->isEmpty()) return 0;
-    return doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);
+    const int older = static_cast<int>(older_.size());
+    if (doc->isEmpty()) return older;
+    return older + doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);
 }
 
 void Memo::SaveToFile(const std::string& path) const { platform::SaveLines(path, Lines()); }

@@ -3,6 +3,10 @@
 // saved to and loaded from code page 936 files with CR LF after every line.
 // Added lines bring the newest one into view, unless the operator has
 // scrolled away from the end; Tab moves the focus on rather than typing.
+// While the view follows the end of a long log, only its newest lines stay
+// in the document; the older ones are kept aside as text and come back in
+// front of them as soon as the operator reaches for the memo (a key, the
+// mouse, the focus), so a run's thousands of lines cost little.
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>
@@ -27,16 +31,29 @@ class Memo : public QPlainTextEdit {
     // Raises platform::FileOpenError when the file cannot be read.
     void LoadFromFile(const std::string& path);
 
+    // Lines kept in the document while the view follows the end; the older
+    // ones wait aside once the document holds twice as many.
+    static constexpr int kKeptLines = 256;
+
   protected:
     bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
   private:
     // Added lines wait here and go into the document together, before the
     // next event is processed or the lines are read; a line at a time costs
     // the document an edit each.
     void Flush();
+    // Keeps the newest lines of the document and the added text in the
+    // document, the rest aside.
+    void KeepNewest(QString text);
+    // Puts the lines kept aside back in front of the document's.
+    void Restore();
 
     QString pending_;  // each line followed by a break
+    // Lines before the document's first one, as its blocks would hold them.
+    std::vector<QString> older_;
+    bool ownEdit_ = false;  // the memo itself changes the document
     bool flushPosted_ = false;
     // Where the memo last moved the view to (the scroll value).
     int followedAt_ = 0;
