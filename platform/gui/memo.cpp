@@ -6,7 +6,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <iterator>
 
@@ -50,7 +49,8 @@ std::string LineText(QString t) {
 // Changes the document without an undo step: the lines moved between the
 // document and the aside are no edit of the operator's.
 struct OwnEdit {
-    OwnEdit(QTextDocument* doc, bool& flag) : doc_(doc), flag_(flag), undo_(doc->isUndoRedoEnabled()) {
+    OwnEdit(QTextDocument* doc, bool& flag)
+        : doc_(doc), flag_(flag), undo_(doc->isUndoRedoEnabled()) {
         flag_ = true;
         doc_->setUndoRedoEnabled(false);
     }
@@ -190,8 +190,11 @@ bool Memo::event(QEvent* e) {
         case QEvent::ShortcutOverride:
         case QEvent::FocusIn:
         case QEvent::InputMethod:
-        case QEvent::ContextMenu: Restore(); break;
-        default: break;
+        case QEvent::ContextMenu:
+            Restore();
+            break;
+        default:
+            break;
     }
     return QPlainTextEdit::event(e);
 }
@@ -204,8 +207,11 @@ bool Memo::viewportEvent(QEvent* e) {
         case QEvent::ContextMenu:
         case QEvent::DragEnter:
         case QEvent::Drop:
-        case QEvent::TouchBegin: Restore(); break;
-        default: break;
+        case QEvent::TouchBegin:
+            Restore();
+            break;
+        default:
+            break;
     }
     return QPlainTextEdit::viewportEvent(e);
 }

@@ -1,6 +1,5 @@
 #include "tagquill/rules/time_text.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace tagquill {
@@ -15,10 +14,19 @@ std::string FileTimeText(platform::FileTime time, std::chrono::system_clock::tim
     if (!gmtime_r(&shifted, &fields)) return {};  // a year past what the calendar fields hold
     const long long year = static_cast<long long>(fields.tm_year) + 1900;
     if (year < 1 || year > 9999) return {};
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld/%02d/%02d,%02d:%02d:%02d", year, fields.tm_mon + 1,
-                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    return buf;
+    // Written digit by digit: this runs once per file of a run.
+    char buf[] = "0000/00/00,00:00:00";
+    auto put = [&buf](int at, long long value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            buf[i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, fields.tm_mon + 1, 2);
+    put(8, fields.tm_mday, 2);
+    put(11, fields.tm_hour, 2);
+    put(14, fields.tm_min, 2);
+    put(17, fields.tm_sec, 2);
+    return std::string(buf, sizeof buf - 1);
 }
 
 }  // namespace tagquill

@@ -46,7 +46,7 @@ Lines TextLines(const QString& text) {
 constexpr int kLines = 6 * gui::Memo::kKeptLines;
 
 class MemoLongLogTest : public testing_support::WidgetTest {
-protected:
+  protected:
     MemoLongLogTest() {
         memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,7 +54,9 @@ protected:
         memo.show();
     }
     // Added in batches, events running between them, as during a run.
-    Lines AddLog(int count, const std::string& prefix = "line ") { return AddLog(memo, count, prefix); }
+    Lines AddLog(int count, const std::string& prefix = "line ") {
+        return AddLog(memo, count, prefix);
+    }
     static Lines AddLog(gui::Memo& to, int count, const std::string& prefix = "line ") {
         Lines added;
         for (int i = 0; i < count; ++i) {
@@ -77,8 +79,9 @@ protected:
 TEST_F(MemoLongLogTest, EveryLineReadsBackWhileOnlyTheNewestAreInTheDocument) {
     // Line breaks of every kind inside added lines, one that ends in CR and
     // so joins the break after it, soft breaks and empty lines.
-    const std::string odd[] = {"a\rb", "c\r\nd", "e\r", "f\xe2\x80\xa9g", "h\xe2\x80\xa8i",
-                               "j\xef\xb7\x90k", "", "歌曲 song.mpg", "\r"};
+    const std::string odd[] = {
+        "a\rb", "c\r\nd",        "e\r", "f\xe2\x80\xa9g", "h\xe2\x80\xa8i", "j\xef\xb7\x90k",
+        "",     "歌曲 song.mpg", "\r"};
     Lines added;
     for (int i = 0; i < kLines; ++i) {
         added.push_back(odd[i % std::size(odd)] + std::to_string(i));
