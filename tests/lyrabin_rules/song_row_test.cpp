@@ -128,7 +128,7 @@ SongFieldTable Song() {
 TEST(SongRow, BuildsTheTwentyEightColumnsInOrder) {
     SongRow row = BuildSongRow(Song(), "/ktv/songs/", "MPG", "2026/3/5");
     std::vector<std::string> names;
-    for (const auto& c : row) names.push_back(c.name);
+    for (const auto& c : row) names.emplace_back(c.name);
     EXPECT_EQ(names, testing_support::kSongColumns);
 
     auto text = [&](const std::string& name) {
