@@ -236,7 +236,10 @@ struct Query::Impl {
             return;
         }
         auto fresh = std::make_shared<Connection>();
-        int rc = sqlite3_open_v2(path.c_str(), &fresh->db, SQLITE_OPEN_READWRITE, nullptr);
+        // Every query runs on the one GUI thread: SQLite need not lock the
+        // connection around each call.
+        int rc = sqlite3_open_v2(path.c_str(), &fresh->db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = fresh->db ? sqlite3_errmsg(fresh->db) : sqlite3_errstr(rc);
             throw DatabaseError("Cannot open database '" + path + "': " + msg);
