@@ -121,7 +121,8 @@ void RunRecords::WriteHeld(File& file) {
 }
 
 RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::string& songPath) {
-    const std::string record = platform::Utf8ToCp936(RenameRollbackLine(newPath, songPath)) + "\r\n";
+    const std::string record =
+        platform::Utf8ToCp936(RenameRollbackLine(newPath, songPath)) + "\r\n";
     const Line line{true, renames_.size, record.size()};
     Write(renames_, record);
     return line;

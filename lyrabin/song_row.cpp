@@ -11,10 +11,10 @@ void TForm1::AppendSongRow(const std::string& extension,
                            const std::optional<std::string>& pathText) {
     const std::string date = ShortDateText(services().now());
     if (pathText) {
-        PostSongRow(AQ2, BuildSongRow(SongFields, *pathText, extension, date));
+        PostSongRow(AQ2, SongFields, *pathText, extension, date);
         return;
     }
-    PostSongRow(AQ2, BuildSongRow(SongFields, E1->text().toStdString(), extension, date));
+    PostSongRow(AQ2, SongFields, E1->text().toStdString(), extension, date);
 }
 
 }  // namespace lyrabin

@@ -115,24 +115,22 @@ std::string SongFileName(std::string_view bh, std::string_view extension) {
     return std::string(1, platform::PathDelim) + std::string(bh) + "." + std::string(extension);
 }
 
-SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
-                     const std::string& extension, const std::string& dateText) {
+namespace {
+
+// The 28 columns in order, each given to text(name, value) or
+// integer(name, value) as it is worked out.
+template <class Text, class Integer>
+void SongRowColumns(const SongFieldTable& f, const std::string& folderText,
+                    const std::string& extension, const std::string& dateText, Text&& text,
+                    Integer&& integer) {
     auto v = [&](KnownField field) -> const std::string& { return ValueOf(f, field); };
     auto [bc, yc] = ChannelColumns(v("ftracksnum"), v("fmtvorvcd"));
     std::string singer = SingerText(v("fsinger"));
     const std::string& bh = v("fno");
-    // Built in place: a braced list would be copied column by column.
-    SongRow row;
-    row.reserve(28);
-    auto text = [&row](const char* name, std::string value) {
-        row.push_back({name, false, std::move(value), 0});
-    };
-    auto integer = [&row](const char* name, int64_t value) {
-        row.push_back({name, true, {}, value});
-    };
     text("bc", std::move(bc));
     text("yc", std::move(yc));
-    text("gm", v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" + v("fshooting") + ")");
+    text("gm",
+         v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" + v("fshooting") + ")");
     text("yl", v("fvolpos"));
     text("ycyl", v("fmusicvol"));
     text("yz", v("flanguage"));
@@ -158,6 +156,22 @@ SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
     integer("ld", 550);
     integer("dbd", 700);
     text("xg", dateText);
+}
+
+}  // namespace
+
+SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
+                     const std::string& extension, const std::string& dateText) {
+    SongRow row;
+    row.reserve(28);
+    SongRowColumns(
+        f, folderText, extension, dateText,
+        [&row](std::string_view name, std::string value) {
+            row.push_back({name, false, std::move(value), 0});
+        },
+        [&row](std::string_view name, int64_t value) {
+            row.push_back({name, true, {}, value});
+        });
     return row;
 }
 
@@ -169,6 +183,20 @@ void PostSongRow(platform::Query& target, SongRow row) {
         else
             target.SetFieldText(column.name, std::move(column.text));
     }
+    target.Post();
+}
+
+// Each column is set as it is worked out: no row is built first.
+void PostSongRow(platform::Query& target, const SongFieldTable& fields,
+                 const std::string& folderText, const std::string& extension,
+                 const std::string& dateText) {
+    target.Append();
+    SongRowColumns(
+        fields, folderText, extension, dateText,
+        [&target](std::string_view name, auto&& value) {
+            target.SetFieldText(name, std::forward<decltype(value)>(value));
+        },
+        [&target](std::string_view name, int64_t value) { target.SetFieldInteger(name, value); });
     target.Post();
 }
 

@@ -51,5 +51,9 @@ SongRow BuildSongRow(const SongFieldTable& fields, const std::string& folderText
 // Appends the row through a query open on "select * from song" and posts it;
 // a missing column fails at its turn and nothing is stored.
 void PostSongRow(platform::Query& target, SongRow row);
+// The same for the row BuildSongRow would give.
+void PostSongRow(platform::Query& target, const SongFieldTable& fields,
+                 const std::string& folderText, const std::string& extension,
+                 const std::string& dateText);
 
 }  // namespace lyrabin

@@ -244,4 +244,44 @@ TEST_F(SongRowPost, FirstMissingColumnInOrderIsNamed) {
     }
 }
 
+// Set column by column as worked out, or built first: the same row is
+// stored, and a table missing columns fails at the same one, storing nothing.
+TEST(SongRowPostAsWorkedOut, StoresWhatTheBuiltRowStores) {
+    struct Case {
+        testing_support::SongTableOptions table;
+    } cases[] = {{{false, {}}}, {{true, {}}}, {{false, {"wjm", "gm"}}}, {{false, {"xg"}}}};
+    SongFieldTable song = Song();
+    FieldValue(song, "fsize") = "abc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.integerBh ? "integer bh" : "text bh");
+        testing_support::TempDir dir;
+        std::string stored[2], failure[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            const std::string path = dir.file(direct ? "direct.mdb" : "built.mdb");
+            testing_support::CreateTargetDatabase(path, c.table);
+            platform::Query q;
+            q.SetConnectionString(platform::SongDatabaseConnectionString(path));
+            q.SetSql("select * from  song");
+            q.Open();
+            try {
+                if (direct)
+                    PostSongRow(q, song, "/ktv/歌曲/", "vob", "2026/3/5");
+                else
+                    PostSongRow(q, BuildSongRow(song, "/ktv/歌曲/", "vob", "2026/3/5"));
+            } catch (const platform::DatabaseError& e) {
+                failure[direct] = e.what();
+            }
+            for (auto& row : testing_support::ReadRows(path, "select * from song"))
+                for (auto& [name, cell] : row) {
+                    const std::string kind = cell.isInteger ? "int:" : "text:";
+                    stored[direct] += name + "=" + (cell.isNull ? "null" : kind + cell.text) + "\n";
+                }
+        }
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_EQ(failure[1], failure[0]);
+        EXPECT_EQ(stored[0].empty(), !c.table.omit.empty());
+        EXPECT_EQ(failure[0].empty(), c.table.omit.empty());
+    }
+}
+
 }  // namespace
