@@ -274,9 +274,12 @@ void ImportRun::ProcessEntry(int index) {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
-    const std::string shown = ShownInLog(entry.songPath);
-    groupLines_.push_back(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
-                                     ShownInLog(newPath)));
+    if (outcome == FileOutcome::SongAdded) {
+        groupLines_.push_back(ResultLine(outcome, bh));
+    } else {
+        const std::string shown = ShownInLog(entry.songPath);
+        groupLines_.push_back(ResultLine(outcome, shown, shown, ShownInLog(newPath)));
+    }
     f_.Memo1->Add(groupLines_.back());
     ++linesAdded_;
 }
