@@ -74,6 +74,7 @@ private:
     std::string targetLine_;
     File renames_;
     File rows_;
+    std::string record_;  // the rename line being written, its room kept
     bool begun_ = false;
     bool broken_ = false;
 };
