@@ -80,12 +80,13 @@ std::string AppendTable(const std::string& sql) {
 // Whether name lower-cased is lowered.
 bool SameLowered(std::string_view name, const std::string& lowered) {
     if (name.size() != lowered.size()) return false;
-    // Names are mostly asked for as the table spells them, in lower case.
-    if (std::memcmp(name.data(), lowered.data(), name.size()) == 0) return true;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) !=
-            static_cast<unsigned char>(lowered[i]))
-            return false;
+    // Names are mostly asked for as the table spells them, in lower case, and
+    // are short: a byte that is the same needs no lowering, and no call.
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const auto l = static_cast<unsigned char>(lowered[i]);
+        if (c != l && std::tolower(c) != l) return false;
+    }
     return true;
 }
 
