@@ -334,15 +334,21 @@ struct Query::Impl {
     // Fields are mostly asked for in column order, so the column after the
     // last one found is tried first.
     int Column(std::string_view name) const {
-        if (!result) throw DatabaseError("Field '" + std::string(name) + "' not found");
-        Kept& k = *result;
-        if (asks < k.asked.size()) {
-            const int c = k.asked[asks];
-            if (SameLowered(name, k.lower[static_cast<size_t>(c)])) {
+        if (result && asks < result->asked.size()) {
+            const int c = result->asked[asks];
+            if (SameLowered(name, result->lower[static_cast<size_t>(c)])) {
                 ++asks;
-                return k.first[static_cast<size_t>(c)];
+                return result->first[static_cast<size_t>(c)];
             }
         }
+        return NewlyAskedColumn(name);
+    }
+
+    // Kept apart from the short way above, which is taken for nearly every
+    // field of every row and so wants to be inlined.
+    [[gnu::noinline]] int NewlyAskedColumn(std::string_view name) const {
+        if (!result) throw DatabaseError("Field '" + std::string(name) + "' not found");
+        Kept& k = *result;
         const int c = FindColumn(k, name);
         static constexpr size_t kMaxAsked = 256;
         if (asks < k.asked.size())
