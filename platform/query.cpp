@@ -370,10 +370,14 @@ struct Query::Impl {
     }
 
     int RowColumn(std::string_view name) const {
+        if (stmt && !eof) return Column(name);
+        return ColumnWithoutRow(name);
+    }
+
+    [[gnu::noinline]] int ColumnWithoutRow(std::string_view name) const {
         if (!stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
-        int i = Column(name);
-        if (eof) throw DatabaseError("Field '" + std::string(name) + "': no current record");
-        return i;
+        Column(name);  // an unknown name is the error to raise first
+        throw DatabaseError("Field '" + std::string(name) + "': no current record");
     }
 
     const std::string& AppendTableOfResult() {
