@@ -364,7 +364,8 @@ struct Query::Impl {
     int FindColumn(const Kept& k, std::string_view name) const {
         if (hint < k.lower.size() && SameLowered(name, k.lower[hint])) return static_cast<int>(hint++);
         auto it = k.index.find(Lower(name));
-        if (it == k.index.end()) throw DatabaseError("Field '" + std::string(name) + "' not found");
+        if (it == k.index.end())
+            throw DatabaseError("Field '" + std::string(name) + "' not found");
         hint = static_cast<size_t>(it->second) + 1;
         return it->second;
     }
@@ -374,6 +375,7 @@ struct Query::Impl {
         return ColumnWithoutRow(name);
     }
 
+    // The errors of a field asked for with no row, in the order they come.
     [[gnu::noinline]] int ColumnWithoutRow(std::string_view name) const {
         if (!stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
         Column(name);  // an unknown name is the error to raise first

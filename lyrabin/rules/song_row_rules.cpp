@@ -40,7 +40,7 @@ struct KnownField {
     std::string_view name;
     size_t index;
 
-private:
+  private:
     static consteval size_t IndexOf(std::string_view name) {
         for (size_t i = 0; i < kSongFieldCount; ++i)
             if (name == kSongFieldNames[i]) return i;
