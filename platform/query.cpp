@@ -436,7 +436,7 @@ void Query::SetConnectionString(const std::string& connectionString) {
 
 const std::string& Query::ConnectionString() const { return impl_->connectionString; }
 
-void Query::SetSql(const std::string& sql, std::vector<std::string> textParams) {
+void Query::SetSql(std::string_view sql, std::vector<std::string> textParams) {
     impl_->CloseResult();
     impl_->sql = sql;
     impl_->params = std::move(textParams);

@@ -33,7 +33,7 @@ public:
     const std::string& ConnectionString() const;
 
     // A new SQL text closes an open result. Text parameters bind to "?" in order.
-    void SetSql(const std::string& sql, std::vector<std::string> textParams = {});
+    void SetSql(std::string_view sql, std::vector<std::string> textParams = {});
 
     void Open();  // opens the database when needed, runs the SQL, stands on the first row
     void Close();
