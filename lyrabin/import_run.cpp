@@ -265,8 +265,8 @@ void ImportRun::ProcessEntry(int index) {
         fno = bh;
         records_.Begin();
         f_.AppendSongRow(entry.extension, rowFolder_);
-        // Written after the post and before the commit: the group is taken
-        // back whole when this line cannot be written.
+        // Written with the group's commit, right before it: the group is
+        // taken back whole when the row lines cannot be written.
         const RunRecords::Line row = records_.AddRow(bh);
         groupAdded_.push_back({unposted_, row, entry.songPath, linesAdded_, groupLines_.size()});
         unposted_.reset();
@@ -274,9 +274,12 @@ void ImportRun::ProcessEntry(int index) {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
-    const std::string shown = ShownInLog(entry.songPath);
-    groupLines_.push_back(ResultLine(outcome, outcome == FileOutcome::SongAdded ? bh : shown, shown,
-                                     ShownInLog(newPath)));
+    if (outcome == FileOutcome::SongAdded) {
+        groupLines_.push_back(ResultLine(outcome, bh));
+    } else {
+        const std::string shown = ShownInLog(entry.songPath);
+        groupLines_.push_back(ResultLine(outcome, shown, shown, ShownInLog(newPath)));
+    }
     f_.Memo1->Add(groupLines_.back());
     ++linesAdded_;
 }

@@ -39,6 +39,17 @@ std::string WriteBeside(const std::string& path, const std::string& bytes) {
     return temp;
 }
 
+// Adds the line in code page 936 and its CR LF to out; ASCII goes as it is.
+void AddRecord(std::string& out, const std::string& utf8Line) {
+    const bool ascii = std::all_of(utf8Line.begin(), utf8Line.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        out += utf8Line;
+    else
+        out += platform::Utf8ToCp936(utf8Line);
+    out += "\r\n";
+}
+
 }  // namespace
 
 RunRecords::RunRecords(std::string folder, std::string target)
@@ -98,10 +109,10 @@ void RunRecords::Begin() {
     begun_ = true;
 }
 
-RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& utf8Line) {
+// Bytes appended whole, or the file cut back to its last whole line.
+void RunRecords::Write(File& file, const std::string& bytes) {
     if (broken_ || file.fd < 0) Fail(file.path, EIO);
-    const std::string record = platform::Utf8ToCp936(utf8Line) + "\r\n";
-    if (!platform::WriteAll(file.fd, record)) {
+    if (!platform::WriteAll(file.fd, bytes)) {
         const int err = errno;
         broken_ = true;
         // A line cut by a full disk is taken off again; should that fail
@@ -109,17 +120,30 @@ RunRecords::Line RunRecords::Append(File& file, bool rename, const std::string& 
         [[maybe_unused]] const int cut = ftruncate(file.fd, static_cast<off_t>(file.size));
         Fail(file.path, err);
     }
-    Line line{rename, file.size, record.size()};
-    file.size += record.size();
-    return line;
+    file.size += bytes.size();
+}
+
+// Held lines a failed write leaves stay held: WriteFinal writes what of them
+// stands.
+void RunRecords::WriteHeld(File& file) {
+    if (file.held.empty()) return;
+    Write(file, file.held);
+    file.held.clear();
 }
 
 RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::string& songPath) {
-    return Append(renames_, true, RenameRollbackLine(newPath, songPath));
+    record_.clear();
+    AddRecord(record_, RenameRollbackLine(newPath, songPath));
+    const Line line{true, renames_.size, record_.size()};
+    Write(renames_, record_);
+    return line;
 }
 
 RunRecords::Line RunRecords::AddRow(const std::string& bh) {
-    return Append(rows_, false, RowRollbackLine(bh));
+    if (broken_ || rows_.fd < 0) Fail(rows_.path, EIO);
+    const size_t before = rows_.held.size();
+    AddRecord(rows_.held, RowRollbackLine(bh));
+    return Line{false, rows_.size + before, rows_.held.size() - before};
 }
 
 void RunRecords::Drop(const Line& line) {
@@ -127,6 +151,7 @@ void RunRecords::Drop(const Line& line) {
 }
 
 void RunRecords::Sync() {
+    WriteHeld(rows_);
     for (File* f : {&renames_, &rows_}) {
         if (f->fd >= 0 && fdatasync(f->fd) != 0) {
             broken_ = true;
@@ -160,7 +185,7 @@ std::string ReadBack(const std::string& path, size_t size) {
 }  // namespace
 
 std::string RunRecords::File::Final() const {
-    std::string bytes = ReadBack(path, size);
+    std::string bytes = ReadBack(path, size) + held;
     if (dropped.empty()) return bytes;
     auto ranges = dropped;
     std::sort(ranges.begin(), ranges.end());
@@ -187,13 +212,14 @@ void RunRecords::WriteFinal() {
     // any other is rewritten whole.
     for (File* f : {&renames_, &rows_}) {
         try {
-            if (!broken_ && f->dropped.empty() && f->fd >= 0) {
+            if (!broken_ && f->dropped.empty() && f->held.empty() && f->fd >= 0) {
                 if (fdatasync(f->fd) != 0) Fail(f->path, errno);
             } else {
                 const std::string final = f->Final();
                 platform::ReplaceFileContents(f->path, final);
                 // The file now holds just the lines that stand.
                 f->dropped.clear();
+                f->held.clear();
                 f->size = final.size();
             }
         } catch (const std::exception& e) {

@@ -1,9 +1,10 @@
 #pragma once
 // The import run's record of what it changes, kept in the rollback files as
 // it goes: each line is written to its file (write(2), so a killed process
-// keeps it) before the change it describes, and both files reach the disk
-// before each commit. At the end the files are rewritten with exactly the
-// lines of what stands.
+// keeps it) before the change it describes takes hold, and both files reach
+// the disk before each commit. A rename line goes out before its rename; row
+// lines wait for the commit, as a row not committed dies with the process.
+// At the end the files are rewritten with exactly the lines of what stands.
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -32,13 +33,15 @@ public:
         size_t offset = 0;
         size_t size = 0;
     };
-    // Paths and bh are UTF-8; the lines go out in code page 936.
+    // Paths and bh are UTF-8; the lines go out in code page 936. A rename
+    // line is written at once, a row line with the next Sync.
     Line AddRename(const std::string& newPath, const std::string& songPath);
     Line AddRow(const std::string& bh);
     // The change the line describes did not happen or was taken back.
     void Drop(const Line& line);
 
-    // Both rollback files flushed to disk.
+    // The row lines held written, then both rollback files flushed to disk;
+    // done right before each commit.
     void Sync();
 
     // The rollback files and the target record with the lines that stand;
@@ -57,16 +60,21 @@ private:
         // What was appended stays in the file only, read back when lines
         // are to be taken out: a long run keeps no copy in memory.
         size_t size = 0;
+        // Lines added after those, not written yet; a line's offset counts
+        // them in.
+        std::string held;
         std::vector<std::pair<size_t, size_t>> dropped;
         std::string Final() const;
     };
-    Line Append(File& file, bool rename, const std::string& utf8Line);
+    void Write(File& file, const std::string& bytes);
+    void WriteHeld(File& file);
     void CloseFiles();
 
     std::string folder_;
     std::string targetLine_;
     File renames_;
     File rows_;
+    std::string record_;  // the rename line being written, its room kept
     bool begun_ = false;
     bool broken_ = false;
 };

@@ -9,8 +9,12 @@ namespace lyrabin {
 
 void TForm1::AppendSongRow(const std::string& extension,
                            const std::optional<std::string>& pathText) {
-    const std::string folder = pathText ? *pathText : E1->text().toStdString();
-    PostSongRow(AQ2, BuildSongRow(SongFields, folder, extension, ShortDateText(services().now())));
+    const std::string date = ShortDateText(services().now());
+    if (pathText) {
+        PostSongRow(AQ2, SongFields, *pathText, extension, date);
+        return;
+    }
+    PostSongRow(AQ2, SongFields, E1->text().toStdString(), extension, date);
 }
 
 }  // namespace lyrabin

@@ -18,7 +18,8 @@
 namespace platform {
 namespace {
 
-std::string Lower(std::string s) {
+std::string Lower(std::string_view text) {
+    std::string s(text);
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -77,14 +78,15 @@ std::string AppendTable(const std::string& sql) {
 }
 
 // Whether name lower-cased is lowered.
-bool SameLowered(const std::string& name, const std::string& lowered) {
+bool SameLowered(std::string_view name, const std::string& lowered) {
     if (name.size() != lowered.size()) return false;
-    // Names are mostly asked for as the table spells them, in lower case.
-    if (std::memcmp(name.data(), lowered.data(), name.size()) == 0) return true;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) !=
-            static_cast<unsigned char>(lowered[i]))
-            return false;
+    // Names are mostly asked for as the table spells them, in lower case, and
+    // are short: a byte that is the same needs no lowering, and no call.
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const auto l = static_cast<unsigned char>(lowered[i]);
+        if (c != l && std::tolower(c) != l) return false;
+    }
     return true;
 }
 
@@ -235,7 +237,10 @@ struct Query::Impl {
             return;
         }
         auto fresh = std::make_shared<Connection>();
-        int rc = sqlite3_open_v2(path.c_str(), &fresh->db, SQLITE_OPEN_READWRITE, nullptr);
+        // Every query runs on the one GUI thread: SQLite need not lock the
+        // connection around each call.
+        int rc = sqlite3_open_v2(path.c_str(), &fresh->db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = fresh->db ? sqlite3_errmsg(fresh->db) : sqlite3_errstr(rc);
             throw DatabaseError("Cannot open database '" + path + "': " + msg);
@@ -328,16 +333,22 @@ struct Query::Impl {
 
     // Fields are mostly asked for in column order, so the column after the
     // last one found is tried first.
-    int Column(const std::string& name) const {
-        if (!result) throw DatabaseError("Field '" + name + "' not found");
-        Kept& k = *result;
-        if (asks < k.asked.size()) {
-            const int c = k.asked[asks];
-            if (SameLowered(name, k.lower[static_cast<size_t>(c)])) {
+    int Column(std::string_view name) const {
+        if (result && asks < result->asked.size()) {
+            const int c = result->asked[asks];
+            if (SameLowered(name, result->lower[static_cast<size_t>(c)])) {
                 ++asks;
-                return k.first[static_cast<size_t>(c)];
+                return result->first[static_cast<size_t>(c)];
             }
         }
+        return NewlyAskedColumn(name);
+    }
+
+    // Kept apart from the short way above, which is taken for nearly every
+    // field of every row and so wants to be inlined.
+    [[gnu::noinline]] int NewlyAskedColumn(std::string_view name) const {
+        if (!result) throw DatabaseError("Field '" + std::string(name) + "' not found");
+        Kept& k = *result;
         const int c = FindColumn(k, name);
         static constexpr size_t kMaxAsked = 256;
         if (asks < k.asked.size())
@@ -350,19 +361,25 @@ struct Query::Impl {
 
     // The column holding the name: the first of its namesakes is the one
     // read and set, so the caller takes first[] of what this gives.
-    int FindColumn(const Kept& k, const std::string& name) const {
+    int FindColumn(const Kept& k, std::string_view name) const {
         if (hint < k.lower.size() && SameLowered(name, k.lower[hint])) return static_cast<int>(hint++);
         auto it = k.index.find(Lower(name));
-        if (it == k.index.end()) throw DatabaseError("Field '" + name + "' not found");
+        if (it == k.index.end())
+            throw DatabaseError("Field '" + std::string(name) + "' not found");
         hint = static_cast<size_t>(it->second) + 1;
         return it->second;
     }
 
-    int RowColumn(const std::string& name) const {
+    int RowColumn(std::string_view name) const {
+        if (stmt && !eof) return Column(name);
+        return ColumnWithoutRow(name);
+    }
+
+    // The errors of a field asked for with no row, in the order they come.
+    [[gnu::noinline]] int ColumnWithoutRow(std::string_view name) const {
         if (!stmt) throw DatabaseError("Cannot perform this operation on a closed dataset");
-        int i = Column(name);
-        if (eof) throw DatabaseError("Field '" + name + "': no current record");
-        return i;
+        Column(name);  // an unknown name is the error to raise first
+        throw DatabaseError("Field '" + std::string(name) + "': no current record");
     }
 
     const std::string& AppendTableOfResult() {
@@ -370,7 +387,7 @@ struct Query::Impl {
         return *result->appendTable;
     }
 
-    void SetPending(const std::string& name, Value v) {
+    void SetPending(std::string_view name, Value v) {
         if (!appending) throw DatabaseError("Dataset not in edit or insert mode");
         int column = Column(name);
         int& slot = pendingSlot[static_cast<size_t>(column)];
@@ -419,7 +436,7 @@ void Query::SetConnectionString(const std::string& connectionString) {
 
 const std::string& Query::ConnectionString() const { return impl_->connectionString; }
 
-void Query::SetSql(const std::string& sql, std::vector<std::string> textParams) {
+void Query::SetSql(std::string_view sql, std::vector<std::string> textParams) {
     impl_->CloseResult();
     impl_->sql = sql;
     impl_->params = std::move(textParams);
@@ -454,7 +471,7 @@ void Query::Next() {
     if (impl_->stmt && !impl_->eof) impl_->Step();
 }
 
-std::string Query::FieldAsText(const std::string& name) const {
+std::string Query::FieldAsText(std::string_view name) const {
     int i = impl_->RowColumn(name);
     const unsigned char* text = sqlite3_column_text(impl_->stmt, i);
     if (!text) return {};
@@ -462,7 +479,7 @@ std::string Query::FieldAsText(const std::string& name) const {
                        static_cast<size_t>(sqlite3_column_bytes(impl_->stmt, i)));
 }
 
-int64_t Query::FieldAsInteger(const std::string& name) const {
+int64_t Query::FieldAsInteger(std::string_view name) const {
     int i = impl_->RowColumn(name);
     switch (sqlite3_column_type(impl_->stmt, i)) {
         case SQLITE_NULL:
@@ -478,13 +495,13 @@ int64_t Query::FieldAsInteger(const std::string& name) const {
             while (end && *end == ' ') ++end;
             if (text.empty() || !end || *end != '\0')
                 throw DatabaseError("'" + text + "' is not a valid integer value for field '" +
-                                    name + "'");
+                                    std::string(name) + "'");
             return v;
         }
     }
 }
 
-Query::FieldType Query::FieldKind(const std::string& name) const {
+Query::FieldType Query::FieldKind(std::string_view name) const {
     int i = impl_->RowColumn(name);
     switch (sqlite3_column_type(impl_->stmt, i)) {
         case SQLITE_INTEGER: return FieldType::Integer;
@@ -495,7 +512,7 @@ Query::FieldType Query::FieldKind(const std::string& name) const {
     }
 }
 
-double Query::FieldAsReal(const std::string& name) const {
+double Query::FieldAsReal(std::string_view name) const {
     return sqlite3_column_double(impl_->stmt, impl_->RowColumn(name));
 }
 
@@ -509,29 +526,36 @@ void Query::Append() {
     impl_->pendingSlot.assign(impl_->result->columns.size(), -1);
 }
 
-void Query::SetFieldText(const std::string& name, const std::string& value) {
+void Query::SetFieldText(std::string_view name, const std::string& value) {
     impl_->SetPending(name, value);
 }
 
-void Query::SetFieldInteger(const std::string& name, int64_t value) {
+void Query::SetFieldText(std::string_view name, std::string&& value) {
+    impl_->SetPending(name, std::move(value));
+}
+
+void Query::SetFieldInteger(std::string_view name, int64_t value) {
     impl_->SetPending(name, value);
 }
 
 void Query::Post() {
     if (!impl_->appending) throw DatabaseError("Dataset not in edit or insert mode");
-    const std::string table = impl_->AppendTableOfResult();
+    const std::string& table = impl_->AppendTableOfResult();
     sqlite3_stmt* s = impl_->Prepare(impl_->InsertSql(table)).stmt;
+    // The texts stay in pending until the step is done, so SQLite need not
+    // copy them; they are unbound before pending lets them go.
     int index = 1;
     for (const auto& [column, value] : impl_->pending) {
         if (const auto* text = std::get_if<std::string>(&value))
             sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()),
-                              SQLITE_TRANSIENT);
+                              SQLITE_STATIC);
         else
             sqlite3_bind_int64(s, index, std::get<int64_t>(value));
         ++index;
     }
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
     // The row is given up either way, as an unposted row is lost on failure.
     impl_->appending = false;
     impl_->pending.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -32,7 +33,7 @@ public:
     const std::string& ConnectionString() const;
 
     // A new SQL text closes an open result. Text parameters bind to "?" in order.
-    void SetSql(const std::string& sql, std::vector<std::string> textParams = {});
+    void SetSql(std::string_view sql, std::vector<std::string> textParams = {});
 
     void Open();  // opens the database when needed, runs the SQL, stands on the first row
     void Close();
@@ -40,18 +41,19 @@ public:
     bool Eof() const;
     void Next();
 
-    std::string FieldAsText(const std::string& name) const;  // null gives ""
-    int64_t FieldAsInteger(const std::string& name) const;
+    std::string FieldAsText(std::string_view name) const;  // null gives ""
+    int64_t FieldAsInteger(std::string_view name) const;
     // How the current row stores the field, and its value as a number.
     enum class FieldType { Null, Integer, Real, Text, Blob };
-    FieldType FieldKind(const std::string& name) const;
-    double FieldAsReal(const std::string& name) const;
+    FieldType FieldKind(std::string_view name) const;
+    double FieldAsReal(std::string_view name) const;
 
     // Append a row to the table of the open "select * from <table>" result;
     // set fields; post inserts one row with the fields that were set.
     void Append();
-    void SetFieldText(const std::string& name, const std::string& value);
-    void SetFieldInteger(const std::string& name, int64_t value);
+    void SetFieldText(std::string_view name, const std::string& value);
+    void SetFieldText(std::string_view name, std::string&& value);
+    void SetFieldInteger(std::string_view name, int64_t value);
     void Post();
 
     // Runs one statement with text parameters; returns the rows changed.

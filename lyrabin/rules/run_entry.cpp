@@ -158,10 +158,16 @@ bool RoundTripsThroughLogs(std::string_view path) {
     if (static_cast<unsigned char>(path.front()) <= 0x20 ||
         static_cast<unsigned char>(path.back()) <= 0x20)
         return false;
-    if (path.find_first_of("\r\n") != std::string_view::npos) return false;
+    // One pass for line breaks and for bytes beyond ASCII: a path is checked
+    // twice for every file of a run.
+    bool ascii = true;
+    for (const char c : path) {
+        if (c == '\r' || c == '\n') return false;
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    }
     if (path.find(" --> ") != std::string_view::npos) return false;
     // Code page 936 keeps ASCII as it is.
-    if (AllAscii(path)) return true;
+    if (ascii) return true;
     if (!ValidUtf8(path)) return false;
     return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
 }

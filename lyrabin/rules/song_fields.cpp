@@ -4,16 +4,6 @@
 
 namespace lyrabin {
 
-const std::array<const char*, kSongFieldCount> kSongFieldNames = {
-    "id",         "fname",       "fno",          "fsize",        "format",     "fmusicname",
-    "fmusiclength", "fmusicpy",  "fsinger",      "fsingerlength", "flanguage", "fserver",
-    "fsingcom",   "fstyle",      "ftracksnum",   "fisoldsinger", "fdvdorvcd",  "fsingerpy",
-    "fsingerpyfirst", "fhide",   "fdim",         "fcoderath",    "fremark",    "fpic",
-    "fagainst",   "fsupport",    "ffava",        "fvolpos",      "fmusicvol",  "fmtvorvcd",
-    "ftag",       "istg",        "flocal",       "flevel",       "fnote",      "fshooting",
-    "ftheme",     "fproducers",  "popular",      "spyshort",     "spy",        "area",
-    "spic",       "catename"};
-
 void SetSongFieldNames(SongFieldTable& fields) {
     for (size_t i = 0; i < kSongFieldCount; ++i) fields[i].name = kSongFieldNames[i];
 }

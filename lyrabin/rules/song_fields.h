@@ -9,7 +9,16 @@ namespace lyrabin {
 
 constexpr size_t kSongFieldCount = 44;
 
-extern const std::array<const char*, kSongFieldCount> kSongFieldNames;
+inline constexpr std::array<const char*, kSongFieldCount> kSongFieldNames = {
+    "id",           "fname",        "fno",        "fsize",          "format",
+    "fmusicname",   "fmusiclength", "fmusicpy",   "fsinger",        "fsingerlength",
+    "flanguage",    "fserver",      "fsingcom",   "fstyle",         "ftracksnum",
+    "fisoldsinger", "fdvdorvcd",    "fsingerpy",  "fsingerpyfirst", "fhide",
+    "fdim",         "fcoderath",    "fremark",    "fpic",           "fagainst",
+    "fsupport",     "ffava",        "fvolpos",    "fmusicvol",      "fmtvorvcd",
+    "ftag",         "istg",         "flocal",     "flevel",         "fnote",
+    "fshooting",    "ftheme",       "fproducers", "popular",        "spyshort",
+    "spy",          "area",         "spic",       "catename"};
 
 struct SongField {
     std::string name;

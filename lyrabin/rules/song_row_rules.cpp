@@ -34,11 +34,25 @@ const Genre* FindGenre(std::string_view ftheme) {
     return nullptr;
 }
 
-SongRowColumn Text(const char* name, std::string value) {
-    return {name, false, std::move(value), 0};
-}
+// A field name known when compiling, with the place table order gives it.
+struct KnownField {
+    consteval KnownField(const char* fieldName) : name(fieldName), index(IndexOf(name)) {}
+    std::string_view name;
+    size_t index;
 
-SongRowColumn Integer(const char* name, int64_t value) { return {name, true, {}, value}; }
+  private:
+    static consteval size_t IndexOf(std::string_view name) {
+        for (size_t i = 0; i < kSongFieldCount; ++i)
+            if (name == kSongFieldNames[i]) return i;
+        throw "no song field of that name";  // stops the build
+    }
+};
+
+// The field's value, looked for first at its place.
+const std::string& ValueOf(const SongFieldTable& fields, KnownField field) {
+    const SongField& at = fields[field.index];
+    return at.name == field.name ? at.value : FieldValue(fields, field.name);
+}
 
 }  // namespace
 
@@ -101,53 +115,88 @@ std::string SongFileName(std::string_view bh, std::string_view extension) {
     return std::string(1, platform::PathDelim) + std::string(bh) + "." + std::string(extension);
 }
 
-SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
-                     const std::string& extension, const std::string& dateText) {
-    auto v = [&](std::string_view name) -> const std::string& { return FieldValue(f, name); };
+namespace {
+
+// The 28 columns in order, each given to text(name, value) or
+// integer(name, value) as it is worked out.
+template <class Text, class Integer>
+void SongRowColumns(const SongFieldTable& f, const std::string& folderText,
+                    const std::string& extension, const std::string& dateText, Text&& text,
+                    Integer&& integer) {
+    auto v = [&](KnownField field) -> const std::string& { return ValueOf(f, field); };
     auto [bc, yc] = ChannelColumns(v("ftracksnum"), v("fmtvorvcd"));
     std::string singer = SingerText(v("fsinger"));
     const std::string& bh = v("fno");
-    return {
-        Text("bc", bc),
-        Text("yc", yc),
-        Text("gm",
-             v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" + v("fshooting") + ")"),
-        Text("yl", v("fvolpos")),
-        Text("ycyl", v("fmusicvol")),
-        Text("yz", v("flanguage")),
-        Text("qz", GenreQz(v("ftheme"))),
-        Text("zs", TrimmedLength(v("fmusiclength"))),
-        Integer("rs", SingerCount(singer)),
-        Text("gx", singer),
-        Text("zt", v("fmusicpy")),
-        Integer("cs", 0),
-        Text("bb", RecordingKind(v("fshooting"))),
-        Integer("ok", 1),
-        Text("gl", "常唱"),
-        Text("wjgs", FileFormat(v("fdvdorvcd"))),
-        Text("ml", "2.5"),
-        Text("zht", GenreZht(v("ftheme"))),
-        Text("bh", bh),
-        Integer("bihua", 0),
-        Integer("zzzt", 0),
-        Text("路径1", folderText),
-        Text("wjm", SongFileName(bh, extension)),
-        Integer("wjdx", SizeInMiB(v("fsize"))),
-        Integer("bhd", 600),
-        Integer("ld", 550),
-        Integer("dbd", 700),
-        Text("xg", dateText),
-    };
+    text("bc", std::move(bc));
+    text("yc", std::move(yc));
+    text("gm",
+         v("fmusicname") + "(" + v("flanguage") + ")(" + singer + ")(" + v("fshooting") + ")");
+    text("yl", v("fvolpos"));
+    text("ycyl", v("fmusicvol"));
+    text("yz", v("flanguage"));
+    text("qz", GenreQz(v("ftheme")));
+    text("zs", TrimmedLength(v("fmusiclength")));
+    integer("rs", SingerCount(singer));
+    text("gx", std::move(singer));
+    text("zt", v("fmusicpy"));
+    integer("cs", 0);
+    text("bb", RecordingKind(v("fshooting")));
+    integer("ok", 1);
+    text("gl", "常唱");
+    text("wjgs", FileFormat(v("fdvdorvcd")));
+    text("ml", "2.5");
+    text("zht", GenreZht(v("ftheme")));
+    text("bh", bh);
+    integer("bihua", 0);
+    integer("zzzt", 0);
+    text("路径1", folderText);
+    text("wjm", SongFileName(bh, extension));
+    integer("wjdx", SizeInMiB(v("fsize")));
+    integer("bhd", 600);
+    integer("ld", 550);
+    integer("dbd", 700);
+    text("xg", dateText);
 }
 
-void PostSongRow(platform::Query& target, const SongRow& row) {
+}  // namespace
+
+SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
+                     const std::string& extension, const std::string& dateText) {
+    SongRow row;
+    row.reserve(28);
+    SongRowColumns(
+        f, folderText, extension, dateText,
+        [&row](std::string_view name, std::string value) {
+            row.push_back({name, false, std::move(value), 0});
+        },
+        [&row](std::string_view name, int64_t value) {
+            row.push_back({name, true, {}, value});
+        });
+    return row;
+}
+
+void PostSongRow(platform::Query& target, SongRow row) {
     target.Append();
-    for (const auto& column : row) {
+    for (auto& column : row) {
         if (column.isInteger)
             target.SetFieldInteger(column.name, column.integer);
         else
-            target.SetFieldText(column.name, column.text);
+            target.SetFieldText(column.name, std::move(column.text));
     }
+    target.Post();
+}
+
+// Each column is set as it is worked out: no row is built first.
+void PostSongRow(platform::Query& target, const SongFieldTable& fields,
+                 const std::string& folderText, const std::string& extension,
+                 const std::string& dateText) {
+    target.Append();
+    SongRowColumns(
+        fields, folderText, extension, dateText,
+        [&target](std::string_view name, auto&& value) {
+            target.SetFieldText(name, std::forward<decltype(value)>(value));
+        },
+        [&target](std::string_view name, int64_t value) { target.SetFieldInteger(name, value); });
     target.Post();
 }
 

@@ -15,7 +15,7 @@
 namespace lyrabin {
 
 struct SongRowColumn {
-    std::string name;
+    std::string_view name;  // a name known when compiling
     bool isInteger = false;
     std::string text;
     int64_t integer = 0;
@@ -50,6 +50,10 @@ SongRow BuildSongRow(const SongFieldTable& fields, const std::string& folderText
 
 // Appends the row through a query open on "select * from song" and posts it;
 // a missing column fails at its turn and nothing is stored.
-void PostSongRow(platform::Query& target, const SongRow& row);
+void PostSongRow(platform::Query& target, SongRow row);
+// The same for the row BuildSongRow would give.
+void PostSongRow(platform::Query& target, const SongFieldTable& fields,
+                 const std::string& folderText, const std::string& extension,
+                 const std::string& dateText);
 
 }  // namespace lyrabin

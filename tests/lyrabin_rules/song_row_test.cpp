@@ -128,7 +128,7 @@ SongFieldTable Song() {
 TEST(SongRow, BuildsTheTwentyEightColumnsInOrder) {
     SongRow row = BuildSongRow(Song(), "/ktv/songs/", "MPG", "2026/3/5");
     std::vector<std::string> names;
-    for (const auto& c : row) names.push_back(c.name);
+    for (const auto& c : row) names.emplace_back(c.name);
     EXPECT_EQ(names, testing_support::kSongColumns);
 
     auto text = [&](const std::string& name) {
@@ -241,6 +241,46 @@ TEST_F(SongRowPost, FirstMissingColumnInOrderIsNamed) {
         ADD_FAILURE() << "no error";
     } catch (const platform::DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("'gm'"), std::string::npos) << e.what();
+    }
+}
+
+// Set column by column as worked out, or built first: the same row is
+// stored, and a table missing columns fails at the same one, storing nothing.
+TEST(SongRowPostAsWorkedOut, StoresWhatTheBuiltRowStores) {
+    struct Case {
+        testing_support::SongTableOptions table;
+    } cases[] = {{{false, {}}}, {{true, {}}}, {{false, {"wjm", "gm"}}}, {{false, {"xg"}}}};
+    SongFieldTable song = Song();
+    FieldValue(song, "fsize") = "abc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.integerBh ? "integer bh" : "text bh");
+        testing_support::TempDir dir;
+        std::string stored[2], failure[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            const std::string path = dir.file(direct ? "direct.mdb" : "built.mdb");
+            testing_support::CreateTargetDatabase(path, c.table);
+            platform::Query q;
+            q.SetConnectionString(platform::SongDatabaseConnectionString(path));
+            q.SetSql("select * from  song");
+            q.Open();
+            try {
+                if (direct)
+                    PostSongRow(q, song, "/ktv/歌曲/", "vob", "2026/3/5");
+                else
+                    PostSongRow(q, BuildSongRow(song, "/ktv/歌曲/", "vob", "2026/3/5"));
+            } catch (const platform::DatabaseError& e) {
+                failure[direct] = e.what();
+            }
+            for (auto& row : testing_support::ReadRows(path, "select * from song"))
+                for (auto& [name, cell] : row) {
+                    const std::string kind = cell.isInteger ? "int:" : "text:";
+                    stored[direct] += name + "=" + (cell.isNull ? "null" : kind + cell.text) + "\n";
+                }
+        }
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_EQ(failure[1], failure[0]);
+        EXPECT_EQ(stored[0].empty(), !c.table.omit.empty());
+        EXPECT_EQ(failure[0].empty(), c.table.omit.empty());
     }
 }
 

@@ -127,5 +127,60 @@ TEST_F(RunFullDisk, EveryLogStaysWholeAndTheUndoStillRestores) {
     EXPECT_TRUE(completed) << "the run never had room enough";
 }
 
+// Row lines go out with their group's commit. When they find no room the
+// commit is not done: the group's rows are gone, its files have their names
+// back and say so, and the row file holds just the rows that stand.
+TEST_F(RunFullDisk, RowLinesWithoutRoomAtTheCommitTakeTheGroupBack) {
+    local = songs.file("data.mdb");
+    CreateLocalDatabase(local);
+    for (int n = 1; n <= kSongs; ++n) Known(n);
+    const std::string rowFile = disk + "rollback_db.txt";
+    bool hit = false;
+    for (long free = 0; free < 40 && !hit; ++free) {
+        FreshStart();
+        WriteFile(disk + "config.ini", "[System]\r\nDBPath=" + local + "\r\n");
+        const auto files = Files();
+        StartHere();
+        LeaveFree(free);
+        world.dialogs->shown.clear();
+        Run();
+        ASSERT_FALSE(world.dialogs->shown.empty());
+        const auto& shown = world.dialogs->shown.back();
+        hit = shown.text.rfind("日志文件写入失败：" + rowFile + "\r\n", 0) == 0;
+        if (!hit) {
+            std::filesystem::remove(disk + "filler");
+            form.reset();
+            continue;
+        }
+        SCOPED_TRACE("pages free: " + std::to_string(free));
+        EXPECT_EQ(shown.kind, "error");
+        std::vector<std::string> added;
+        std::string rowLines;
+        int lost = 0;
+        const std::string lostTail = " 数据未能写入数据库，数据添加失败。已恢复原文件名。";
+        const auto now = Files();
+        for (const auto& line : MemoLines()) {
+            if (line.ends_with(" 数据添加成功")) {
+                added.push_back(line.substr(0, line.find(' ')));
+                rowLines += "delete from song where bh=\"" + added.back() + "\"\r\n";
+                continue;
+            }
+            ASSERT_TRUE(line.ends_with(lostTail)) << line;
+            ++lost;
+            const std::string name =
+                std::filesystem::path(line.substr(0, line.size() - lostTail.size())).filename();
+            ASSERT_TRUE(now.count(name)) << name;
+            EXPECT_EQ(now.at(name), files.at(name));
+        }
+        EXPECT_GT(lost, 0);
+        added.insert(added.begin(), "1234");
+        EXPECT_EQ(Column("bh"), added);
+        EXPECT_EQ(TempDir::read(rowFile), rowLines);
+        std::filesystem::remove(disk + "filler");
+        form.reset();
+    }
+    EXPECT_TRUE(hit) << "no run found the disk full at the row lines";
+}
+
 }  // namespace
 }  // namespace testing_support
