@@ -34,18 +34,25 @@ inline std::vector<int64_t> Sizes() {
     return sizes;
 }
 
+// Repetitions of each size: three, or BENCH_REPEATS.
+inline int Repeats() {
+    const char* given = std::getenv("BENCH_REPEATS");
+    const int n = given ? std::atoi(given) : 0;
+    return n > 0 ? n : 3;
+}
+
 // Whole runs are long and set up outside the timing: one iteration each,
-// the median of three repetitions.
+// the median of the repetitions.
 inline void AtSizes(benchmark::internal::Benchmark* b) {
     for (int64_t s : Sizes()) b->Arg(s);
-    b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
+    b->Iterations(1)->Repetitions(Repeats())->ReportAggregatesOnly(true)->UseRealTime()->Unit(
         benchmark::kMillisecond);
 }
 
 struct Comparison {
-    std::string project;  // function name of the project's benchmark
-    std::string floor;    // function name of its floor
-    double target;        // the ratio the project must stay within
+    std::string project;     // function name of the project's benchmark
+    std::string floor;       // function name of its floor
+    double target;           // the ratio the project must stay within
     int64_t targetSize = 0;  // the size the target holds at; 0: every size
 };
 
@@ -61,8 +68,7 @@ class FloorReporter : public benchmark::ConsoleReporter {
             auto key = std::make_pair(name, size);
             if (!aggregate && fromMedian_.count(key)) continue;
             if (aggregate) fromMedian_[key] = true;
-            seconds_[key] =
-                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            seconds_[key] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -93,8 +99,10 @@ class FloorReporter : public benchmark::ConsoleReporter {
             if ((c.targetSize == 0 || c.targetSize == size) && ratio > c.target) ok = false;
         }
         if (!any) std::printf("%10s (not run)\n", "");
-        const char* verdict = !any ? "" : !ok ? "TARGET MISSED" : targetRun ? "within target"
-                                                                              : "target size not run";
+        const char* verdict = !any        ? ""
+                              : !ok       ? "TARGET MISSED"
+                              : targetRun ? "within target"
+                                          : "target size not run";
         std::printf("%s\n", verdict);
         return ok && any && targetRun;
     }
@@ -106,8 +114,14 @@ class FloorReporter : public benchmark::ConsoleReporter {
 
 // Runs the registered benchmarks, then prints each comparison's table.
 inline int RunComparisons(int argc, char** argv, const std::vector<Comparison>& comparisons) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The project's and the floor's repetitions run in a shuffled order, so
+    // a machine that slows down for a while weighs on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     FloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Comparison& c : comparisons) reporter.Print(c);

@@ -35,8 +35,10 @@ inline void WriteLog(const std::string& path, const std::vector<std::string>& li
 inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) {
     sqlite3* local = nullptr;
     sqlite3* target = nullptr;
-    if (sqlite3_open_v2(world.local.c_str(), &local, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_open_v2(world.target.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // As the project opens them: one thread, no per-call lock.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(world.local.c_str(), &local, flags, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(world.target.c_str(), &target, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open the databases");
     sqlite3_exec(local, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);

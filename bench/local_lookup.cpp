@@ -24,8 +24,8 @@ struct LookupWorld {
         std::string columns, values;
         for (const auto& c : testing_support::kSongdataColumns) {
             columns += (columns.empty() ? "" : ", ") + c;
-            values += std::string(values.empty() ? "" : ", ") +
-                      (c == "fno" ? "i" : "'" + c + "-' || i");
+            values +=
+                std::string(values.empty() ? "" : ", ") + (c == "fno" ? "i" : "'" + c + "-' || i");
         }
         testing_support::Exec(path,
                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -60,7 +60,8 @@ void BM_LocalLookup(benchmark::State& state) {
 void BM_LookupFloor(benchmark::State& state) {
     const LookupWorld& world = World();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(world.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // As the project opens it: one thread, no per-call lock.
+    sqlite3_open_v2(world.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "select * from songdata where fno=?", -1, &select, nullptr);
     std::mt19937 random(42);

@@ -159,7 +159,9 @@ void Floor(benchmark::State& state) {
             values.push_back(line.substr(quote, line.size() - 1 - quote));
         }
         sqlite3* db = nullptr;
-        sqlite3_open_v2(world.target().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // As the project opens it: one thread, no per-call lock.
+        sqlite3_open_v2(world.target().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         for (size_t from = 0; from < values.size(); from += kBatch) {
             const size_t count = std::min(kBatch, values.size() - from);
