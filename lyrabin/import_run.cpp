@@ -82,7 +82,7 @@ private:
     };
     std::optional<Renamed> unposted_;
 
-    // Rows are committed in groups: at least every 100 ms, at the end of the
+    // Rows are committed in groups: at least every 500 ms, at the end of the
     // file loop and before a failure is shown. A group whose commit fails has
     // its result lines rewritten, so no line tells of a row the database did
     // not take.
@@ -370,7 +370,7 @@ void ImportRun::EndGroup() {
 }
 
 void ImportRun::CommitGroupWhenDue() {
-    if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(100)) return;
+    if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(500)) return;
     CommitGroup();
     BeginGroup();
 }
