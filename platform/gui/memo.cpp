@@ -136,8 +136,28 @@ void Memo::Flush() {
 
 void Memo::KeepNewest(QString text) {
     QTextDocument* doc = document();
+    // The last block is empty or a line whose break the text brings.
+    const qsizetype complete = doc->blockCount() - 1;
+    const qsizetype added = BreakCount(text);
+    OwnEdit edit(doc, ownEdit_);
+    if (added < kKeptLines) {
+        // A few lines: the oldest blocks go aside and the text follows the
+        // rest, so no line is put into the document twice.
+        const qsizetype aside = std::max<qsizetype>(0, complete + added - kKeptLines);
+        QTextBlock b = doc->begin();
+        for (qsizetype i = 0; i < aside; ++i, b = b.next()) older_.push_back(b.text());
+        QTextCursor head(doc);
+        head.setPosition(b.position(), QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+        return;
+    }
+    // Many lines: all the document's go aside, and only the newest of the
+    // text's come in.
     std::vector<QString> lines;
-    lines.reserve(static_cast<size_t>(doc->blockCount() + BreakCount(text)));
+    lines.reserve(static_cast<size_t>(complete + added + 1));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!b.next().isValid() && b.length() <= 1) break;
         lines.push_back(b.text());
@@ -154,7 +174,6 @@ void Memo::KeepNewest(QString text) {
         kept += lines[i];
         kept += QChar('\n');
     }
-    OwnEdit edit(doc, ownEdit_);
     doc->setPlainText(kept);
 }
 

@@ -57,12 +57,13 @@ class MemoLongLogTest : public testing_support::WidgetTest {
     Lines AddLog(int count, const std::string& prefix = "line ") {
         return AddLog(memo, count, prefix);
     }
-    static Lines AddLog(gui::Memo& to, int count, const std::string& prefix = "line ") {
+    static Lines AddLog(gui::Memo& to, int count, const std::string& prefix = "line ",
+                        int batch = 100) {
         Lines added;
         for (int i = 0; i < count; ++i) {
             added.push_back(prefix + std::to_string(i));
             to.Add(added.back());
-            if (i % 100 == 99) QCoreApplication::processEvents();
+            if (i % batch == batch - 1) QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
         return added;
@@ -76,41 +77,52 @@ class MemoLongLogTest : public testing_support::WidgetTest {
     gui::Memo memo;
 };
 
+// Batches smaller and larger than what the document keeps, as the event
+// loop gets its turn more or less often.
+constexpr int kBatches[] = {37, 300, kLines};
+
 TEST_F(MemoLongLogTest, EveryLineReadsBackWhileOnlyTheNewestAreInTheDocument) {
     // Line breaks of every kind inside added lines, one that ends in CR and
     // so joins the break after it, soft breaks and empty lines.
     const std::string odd[] = {
         "a\rb", "c\r\nd",        "e\r", "f\xe2\x80\xa9g", "h\xe2\x80\xa8i", "j\xef\xb7\x90k",
         "",     "歌曲 song.mpg", "\r"};
-    Lines added;
-    for (int i = 0; i < kLines; ++i) {
-        added.push_back(odd[i % std::size(odd)] + std::to_string(i));
-        memo.Add(added.back());
-        if (i % 300 == 299) QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-    ASSERT_LT(memo.document()->blockCount(), kLines) << "older lines should wait aside";
-    const Lines expected = Reference(added);
-    EXPECT_EQ(Difference(memo.Lines(), expected), "");
-    EXPECT_EQ(memo.Count(), static_cast<int>(expected.size()));
-    EXPECT_TRUE(LastLineInView(memo));
+    for (int batch : kBatches) {
+        SCOPED_TRACE("batch " + std::to_string(batch));
+        memo.Clear();
+        Lines added;
+        for (int i = 0; i < kLines; ++i) {
+            added.push_back(odd[i % std::size(odd)] + std::to_string(i));
+            memo.Add(added.back());
+            if (i % batch == batch - 1) QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_LT(memo.document()->blockCount(), kLines) << "older lines should wait aside";
+        const Lines expected = Reference(added);
+        EXPECT_EQ(Difference(memo.Lines(), expected), "");
+        EXPECT_EQ(memo.Count(), static_cast<int>(expected.size()));
+        EXPECT_TRUE(LastLineInView(memo));
 
-    // The saved log is the one a memo holding all its lines saves.
-    testing_support::TempDir dir;
-    memo.SaveToFile(dir.file("log.txt"));
-    gui::Memo whole;
-    whole.SetLines(added);
-    whole.SaveToFile(dir.file("whole.txt"));
-    EXPECT_TRUE(testing_support::TempDir::read(dir.file("log.txt")) ==
-                testing_support::TempDir::read(dir.file("whole.txt")));
+        // The saved log is the one a memo holding all its lines saves.
+        testing_support::TempDir dir;
+        memo.SaveToFile(dir.file("log.txt"));
+        gui::Memo whole;
+        whole.SetLines(added);
+        whole.SaveToFile(dir.file("whole.txt"));
+        EXPECT_TRUE(testing_support::TempDir::read(dir.file("log.txt")) ==
+                    testing_support::TempDir::read(dir.file("whole.txt")));
+    }
 }
 
 TEST_F(MemoLongLogTest, TypedTextWithoutBreakStaysTheLineBeforeTheAddedOnes) {
-    memo.setPlainText("typed");
-    const Lines added = AddLog(kLines);
-    Lines expected{"typed"};
-    expected.insert(expected.end(), added.begin(), added.end());
-    EXPECT_EQ(Difference(memo.Lines(), expected), "");
+    for (int batch : kBatches) {
+        SCOPED_TRACE("batch " + std::to_string(batch));
+        memo.setPlainText("typed");
+        const Lines added = AddLog(memo, kLines, "line ", batch);
+        Lines expected{"typed"};
+        expected.insert(expected.end(), added.begin(), added.end());
+        EXPECT_EQ(Difference(memo.Lines(), expected), "");
+    }
 }
 
 TEST_F(MemoLongLogTest, OperatorReachingForTheMemoFindsEveryLineInIt) {
