@@ -46,6 +46,9 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     // sends its request content type with every request, a GET included.
     impl_->headers = curl_slist_append(impl_->headers, "Accept: text/html, */*");
     impl_->headers = curl_slist_append(impl_->headers, "Content-Type: text/html");
+    // Cookie engine on, in memory only. Set once: each setting adds to a list
+    // of cookie files that the handle walks again at every request.
+    curl_easy_setopt(impl_->curl, CURLOPT_COOKIEFILE, "");
 }
 
 HttpClient::~HttpClient() {
@@ -71,7 +74,6 @@ std::string HttpClient::Get(const std::string& url, long connectMs, long totalMs
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, impl_->headers);
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
     curl_easy_setopt(c, CURLOPT_PROXY, "");       // ignore proxy variables of the environment
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http");
