@@ -3,7 +3,8 @@
 // for each stamped file of an ImportWorld (open, lock and stat the file and
 // read its 9-byte tail; an indexed songdata lookup reading the 44 columns; a
 // rename that never replaces; a 28-column insert, all rows in one
-// transaction), then the three logs in code page 936 and a new listing.
+// transaction), then the three logs in code page 936 and a new listing in
+// the list's order.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collation_sort.h"
 #include "bench/import_world.h"
 #include "platform/text.h"
 
@@ -111,7 +113,8 @@ inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) 
             if (e->d_type == DT_REG) listing.emplace_back(e->d_name);
         ::closedir(d);
     }
-    std::sort(listing.begin(), listing.end());
+    // In the list's own order, as the window shows it.
+    listing = bench::SortedByCollationKeys(std::move(listing));
     if (listing.size() != static_cast<size_t>(world.files)) throw std::runtime_error("listing");
 }
 

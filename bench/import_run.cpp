@@ -33,6 +33,7 @@ void BM_ImportRun(benchmark::State& state) {
 
 void BM_ImportFloor(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
+    bench::SortedByCollationKeys({});  // opens the collator outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<ImportWorld>(files, 0);

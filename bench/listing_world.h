@@ -2,18 +2,17 @@
 // What the listing benchmarks share: the import tool's window on scripted
 // dialogs in a temporary program folder, song trees of a given size, and a
 // meter of the longest pause of the event loop.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
-#include <QCollator>
-#include <QLocale>
 #include <QCheckBox>
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collation_sort.h"
 #include "gui_support/test_services.h"
 #include "lyrabin/form.h"
 #include "support/temp_dir.h"
@@ -161,27 +161,6 @@ class PauseMeter {
     qint64 last_ = 0;
     qint64 longest_ = 0;
 };
-
-// The floor's sort: one collation key per entry, computed once, and the
-// entries in the order of their keys.
-inline std::vector<std::string> SortedByCollationKeys(std::vector<std::string> entries) {
-    static QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(entries.size());
-    for (const std::string& e : entries) keys.push_back(collator.sortKey(QString::fromStdString(e)));
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<std::string> list;
-    list.reserve(entries.size());
-    for (size_t i : order) list.push_back(std::move(entries[i]));
-    return list;
-}
 
 // The window's event loop while the window lists `path`: the longest gap
 // between ticks of a 5 ms timer.
