@@ -117,7 +117,9 @@ void Memo::Flush() {
     // the end; one the operator has moved up stays where it is.
     QScrollBar* bar = verticalScrollBar();
     const bool follow = bar->value() == followedAt_ || bar->value() >= bar->maximum();
-    if (follow && document()->blockCount() + BreakCount(text) > 2 * kKeptLines) {
+    // A memo with the focus is in the operator's hands: it keeps all its
+    // lines, so no key of his waits for the older ones to come back.
+    if (follow && !hasFocus() && document()->blockCount() + BreakCount(text) > 2 * kKeptLines) {
         KeepNewest(std::move(text));
         cursor = QTextCursor(document());
     } else {

@@ -3,10 +3,11 @@
 // saved to and loaded from code page 936 files with CR LF after every line.
 // Added lines bring the newest one into view, unless the operator has
 // scrolled away from the end; Tab moves the focus on rather than typing.
-// While the view follows the end of a long log, only its newest lines stay
-// in the document; the older ones are kept aside as text and come back in
-// front of them as soon as the operator reaches for the memo (a key, the
-// mouse, the focus), so a run's thousands of lines cost little.
+// While the view follows the end of a long log and the memo has no focus,
+// only its newest lines stay in the document; the older ones are kept aside
+// as text and come back in front of them as soon as the operator reaches for
+// the memo (the focus, the mouse, a key), so a run's thousands of lines cost
+// little.
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>

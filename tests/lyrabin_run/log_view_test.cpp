@@ -1,8 +1,12 @@
 // The log shows its newest line after a run, after an undo and after the next run.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
 #include <functional>
 
 #include "gui_support/memo_view.h"
 #include "lyrabin_run/run_fixture.h"
+#include "platform/gui/memo.h"
 
 namespace testing_support {
 namespace {
@@ -25,7 +29,8 @@ TEST_F(LogView, NewestLineInViewAfterRunUndoAndSecondRun) {
     } steps[] = {
         {"run", [this] { Run(); }, "操作完成，操作总数：30, 成功数：30,更名失败数：0,无记录数：0"},
         {"undo", [this] { Undo(); }, "撤消操作完成， 更名撤消数： 30，记录撤消数： 30"},
-        {"second run", [this] { Run(); }, "操作完成，操作总数：30, 成功数：30,更名失败数：0,无记录数：0"},
+        {"second run", [this] { Run(); },
+         "操作完成，操作总数：30, 成功数：30,更名失败数：0,无记录数：0"},
     };
     for (const Step& step : steps) {
         step.act();
@@ -33,6 +38,35 @@ TEST_F(LogView, NewestLineInViewAfterRunUndoAndSecondRun) {
         EXPECT_TRUE(LastLineInView(*form->Memo1)) << step.name;
         EXPECT_FALSE(LineInView(*form->Memo1, 0)) << step.name << ": the log overflows the memo";
     }
+}
+
+// A run started with a click on its button, as the operator starts it: the
+// focus leaves the disabled button, and a long log still costs the memo
+// only its newest lines until the operator turns to it.
+TEST_F(LogView, LongRunStartedByAClickKeepsEveryLineForTheOperator) {
+    CreateTargetDatabase(target);
+    const int files = 3 * 2 * gui::Memo::kKeptLines;
+    for (int i = 1; i <= files; ++i) {
+        Stamp("song" + std::to_string(100000 + i) + ".mpg", i);
+        Known(i);
+    }
+    StartOn(folder);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTest::mouseClick(form->bb2, Qt::LeftButton);
+    const std::vector<std::string> lines = MemoLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(files + 2));
+    ASSERT_EQ(lines.back(), "操作完成，操作总数：" + std::to_string(files) + ", 成功数：" +
+                                std::to_string(files) + ",更名失败数：0,无记录数：0");
+    EXPECT_FALSE(form->Memo1->hasFocus());
+    EXPECT_LT(form->Memo1->document()->blockCount(), files) << "the older lines should wait aside";
+
+    form->Memo1->setFocus();
+    QCoreApplication::processEvents();
+    QString shown;
+    for (const auto& line : lines) shown += QString::fromStdString(line) + "\n";
+    EXPECT_TRUE(form->Memo1->toPlainText() == shown);
+    EXPECT_TRUE(LastLineInView(*form->Memo1));
 }
 
 }  // namespace

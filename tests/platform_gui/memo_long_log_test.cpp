@@ -45,13 +45,19 @@ Lines TextLines(const QString& text) {
 // Far more lines than the document keeps while following the end.
 constexpr int kLines = 6 * gui::Memo::kKeptLines;
 
+// The memo in a window, as the programs place it, with the focus on
+// another control, as after a click on a run's button.
 class MemoLongLogTest : public testing_support::WidgetTest {
   protected:
     MemoLongLogTest() {
         memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        memo.resize(462, 113);
-        memo.show();
+        memo.setGeometry(0, 30, 462, 113);
+        window.resize(480, 160);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QCoreApplication::processEvents();
     }
     // Added in batches, events running between them, as during a run.
     Lines AddLog(int count, const std::string& prefix = "line ") {
@@ -74,7 +80,9 @@ class MemoLongLogTest : public testing_support::WidgetTest {
         whole.SetLines(added);
         return whole.Lines();
     }
-    gui::Memo memo;
+    QWidget window;
+    QLineEdit* other = new QLineEdit(&window);
+    gui::Memo& memo = *new gui::Memo(&window);
 };
 
 // Batches smaller and larger than what the document keeps, as the event
@@ -126,51 +134,47 @@ TEST_F(MemoLongLogTest, TypedTextWithoutBreakStaysTheLineBeforeTheAddedOnes) {
 }
 
 TEST_F(MemoLongLogTest, OperatorReachingForTheMemoFindsEveryLineInIt) {
-    // A window with somewhere else for the focus to be.
-    QWidget window;
-    auto* other = new QLineEdit(&window);
-    auto* log = new gui::Memo(&window);
-    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    log->setGeometry(0, 30, 462, 113);
-    window.resize(480, 160);
-    window.show();
-    QApplication::setActiveWindow(&window);
     struct Case {
         const char* name;
         std::function<void()> act;
         bool viewStays;  // the view still shows the end afterwards
-        bool focused;    // the memo has the focus while the lines arrive
     } cases[] = {
-        {"focus", [&] { log->setFocus(); }, true, false},
-        {"click", [&] { QTest::mouseClick(log->viewport(), Qt::LeftButton); }, true, true},
+        {"focus", [&] { memo.setFocus(); }, true},
+        {"click", [&] { QTest::mouseClick(memo.viewport(), Qt::LeftButton); }, true},
         {"wheel",
          [&] {
              QPoint at(10, 10);
-             QWheelEvent wheel(at, log->viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+             QWheelEvent wheel(at, memo.viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
                                Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(log->viewport(), &wheel);
+             QApplication::sendEvent(memo.viewport(), &wheel);
          },
-         false, false},
-        {"key", [&] { QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier); }, false, true},
+         false},
+        {"key", [&] { QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier); }, false},
     };
     for (const auto& c : cases) {
-        if (c.focused)
-            log->setFocus();
-        else
-            other->setFocus();
-        log->Clear();
-        const Lines added = AddLog(*log, kLines);
-        ASSERT_LT(log->document()->blockCount(), kLines) << c.name;
+        other->setFocus();
+        memo.Clear();
+        const Lines added = AddLog(kLines);
+        ASSERT_LT(memo.document()->blockCount(), kLines) << c.name;
         c.act();
         QCoreApplication::processEvents();
-        EXPECT_EQ(Difference(TextLines(log->toPlainText()), added), "") << c.name;
-        EXPECT_EQ(Difference(log->Lines(), added), "") << c.name;
+        EXPECT_EQ(Difference(TextLines(memo.toPlainText()), added), "") << c.name;
+        EXPECT_EQ(Difference(memo.Lines(), added), "") << c.name;
         if (c.viewStays) {
-            EXPECT_TRUE(LastLineInView(*log)) << c.name;
+            EXPECT_TRUE(LastLineInView(memo)) << c.name;
         }
     }
     // At the top, the log's own first line is the first in view.
-    EXPECT_TRUE(LineInView(*log, 0));
+    EXPECT_TRUE(LineInView(memo, 0));
+}
+
+// Lines that arrive while the operator has the memo stay in its document,
+// so his keys never wait for the older ones.
+TEST_F(MemoLongLogTest, MemoWithTheFocusKeepsEveryLineInItsDocument) {
+    memo.setFocus();
+    const Lines added = AddLog(kLines);
+    EXPECT_EQ(Difference(TextLines(memo.toPlainText()), added), "");
+    EXPECT_TRUE(LastLineInView(memo));
 }
 
 TEST_F(MemoLongLogTest, LinesAddedAfterTheOperatorLookedAreKeptInOrder) {

@@ -1,5 +1,8 @@
 // The log shows its newest line after each run, the memo growing run by run.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
 
 #include "gui_support/memo_view.h"
 #include "platform/gui/memo.h"
@@ -25,6 +28,31 @@ TEST_F(LogView, NewestLineInViewAfterEachRun) {
         EXPECT_FALSE(LineInView(*f.Memo1, 0)) << run << ": the log overflows the memo";
     }
     EXPECT_EQ(MemoLines().size(), 64u);
+}
+
+// A run started with a click on its button, as the operator starts it: the
+// focus leaves the disabled button, and a long log still costs the memo
+// only its newest lines until the operator turns to it.
+TEST_F(LogView, LongRunStartedByAClickKeepsEveryLineForTheOperator) {
+    const int files = 3 * 2 * gui::Memo::kKeptLines;
+    for (int i = 1; i <= files; ++i)
+        Song("S/song-" + std::to_string(i) + ".mpg", std::string(20, 'x'), {kMay2012, 0});
+    tagquill::TForm1& f = Start();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    Choose(NoSlash(songs.file("S")), false);
+    QTest::mouseClick(f.bb2, Qt::LeftButton);
+    const std::vector<std::string> lines = MemoLines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(files + 2));
+    EXPECT_FALSE(f.Memo1->hasFocus());
+    EXPECT_LT(f.Memo1->document()->blockCount(), files) << "the older lines should wait aside";
+
+    f.Memo1->setFocus();
+    QCoreApplication::processEvents();
+    QString shown;
+    for (const auto& line : lines) shown += QString::fromStdString(line) + "\n";
+    EXPECT_TRUE(f.Memo1->toPlainText() == shown);
+    EXPECT_TRUE(LastLineInView(*f.Memo1));
 }
 
 }  // namespace
