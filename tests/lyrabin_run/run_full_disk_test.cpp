@@ -18,7 +18,7 @@ constexpr int kSongs = 40;
 constexpr long kPage = 4096;
 
 class RunFullDisk : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         disk = program.mkdir("disk");
@@ -69,6 +69,22 @@ protected:
         ::close(fd);
     }
 
+    // A fresh start with the local song database off the small disk.
+    void FreshStartOnLocalData() {
+        FreshStart();
+        WriteFile(disk + "config.ini", "[System]\r\nDBPath=" + local + "\r\n");
+    }
+
+    // A run from a new window that finds only `pages` pages free; the
+    // messages it showed.
+    const std::vector<ScriptedDialogs::Shown>& RunLeaving(long pages) {
+        StartHere();
+        LeaveFree(pages);
+        world.dialogs->shown.clear();
+        Run();
+        return world.dialogs->shown;
+    }
+
     lyrabin::TForm1& StartHere() {
         form = std::make_unique<lyrabin::TForm1>(world.Make(disk));
         form->SpeedButton3->click();
@@ -94,16 +110,12 @@ TEST_F(RunFullDisk, EveryLogStaysWholeAndTheUndoStillRestores) {
     bool completed = false;
     for (long free = 0; free < 40 && !completed; ++free) {
         SCOPED_TRACE("pages free: " + std::to_string(free));
-        FreshStart();
-        WriteFile(disk + "config.ini", "[System]\r\nDBPath=" + local + "\r\n");
+        FreshStartOnLocalData();
         const auto files = Files();
         const auto table = Table();
-        StartHere();
-        LeaveFree(free);
-        world.dialogs->shown.clear();
-        Run();
-        ASSERT_FALSE(world.dialogs->shown.empty());
-        const auto& shown = world.dialogs->shown.back();
+        const auto& messages = RunLeaving(free);
+        ASSERT_FALSE(messages.empty());
+        const auto& shown = messages.back();
         completed = shown.text == "处理完成！！";
         if (!completed) {
             EXPECT_EQ(shown.kind, "error");
@@ -137,15 +149,11 @@ TEST_F(RunFullDisk, RowLinesWithoutRoomAtTheCommitTakeTheGroupBack) {
     const std::string rowFile = disk + "rollback_db.txt";
     bool hit = false;
     for (long free = 0; free < 40 && !hit; ++free) {
-        FreshStart();
-        WriteFile(disk + "config.ini", "[System]\r\nDBPath=" + local + "\r\n");
+        FreshStartOnLocalData();
         const auto files = Files();
-        StartHere();
-        LeaveFree(free);
-        world.dialogs->shown.clear();
-        Run();
-        ASSERT_FALSE(world.dialogs->shown.empty());
-        const auto& shown = world.dialogs->shown.back();
+        const auto& messages = RunLeaving(free);
+        ASSERT_FALSE(messages.empty());
+        const auto& shown = messages.back();
         hit = shown.text.rfind("日志文件写入失败：" + rowFile + "\r\n", 0) == 0;
         if (!hit) {
             std::filesystem::remove(disk + "filler");
