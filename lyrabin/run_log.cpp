@@ -32,10 +32,7 @@ void RunLog::Add(const std::vector<std::string>& lines) {
         }
     }
     std::string bytes;
-    for (const auto& line : lines) {
-        bytes += platform::Utf8ToCp936(line);
-        bytes += "\r\n";
-    }
+    for (const auto& line : lines) platform::AppendLine(bytes, line);
     if (!platform::WriteAll(fd_, bytes)) error_ = errno;
 }
 

@@ -39,17 +39,6 @@ std::string WriteBeside(const std::string& path, const std::string& bytes) {
     return temp;
 }
 
-// Adds the line in code page 936 and its CR LF to out; ASCII goes as it is.
-void AddRecord(std::string& out, const std::string& utf8Line) {
-    const bool ascii = std::all_of(utf8Line.begin(), utf8Line.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
-        out += utf8Line;
-    else
-        out += platform::Utf8ToCp936(utf8Line);
-    out += "\r\n";
-}
-
 }  // namespace
 
 RunRecords::RunRecords(std::string folder, std::string target)
@@ -133,7 +122,7 @@ void RunRecords::WriteHeld(File& file) {
 
 RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::string& songPath) {
     record_.clear();
-    AddRecord(record_, RenameRollbackLine(newPath, songPath));
+    platform::AppendLine(record_, RenameRollbackLine(newPath, songPath));
     const Line line{true, renames_.size, record_.size()};
     Write(renames_, record_);
     return line;
@@ -142,7 +131,7 @@ RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::st
 RunRecords::Line RunRecords::AddRow(const std::string& bh) {
     if (broken_ || rows_.fd < 0) Fail(rows_.path, EIO);
     const size_t before = rows_.held.size();
-    AddRecord(rows_.held, RowRollbackLine(bh));
+    platform::AppendLine(rows_.held, RowRollbackLine(bh));
     return Line{false, rows_.size + before, rows_.held.size() - before};
 }
 

@@ -30,12 +30,14 @@ std::string OpenMessage(const std::string& path, int err) {
 
 }  // namespace
 
+void AppendLine(std::string& bytes, std::string_view utf8Line) {
+    AppendCp936(bytes, utf8Line);
+    bytes += "\r\n";
+}
+
 void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const auto& line : lines) {
-        bytes += Utf8ToCp936(line);
-        bytes += "\r\n";
-    }
+    for (const auto& line : lines) AppendLine(bytes, line);
     ReplaceFileContents(path, bytes);
 }
 

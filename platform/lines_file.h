@@ -2,9 +2,13 @@
 // Text files of lines as the programs write them: code page 936, CR LF after
 // every line. Lines inside the program are UTF-8.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+// Adds the UTF-8 line to bytes as such a file holds it, with its CR LF.
+void AppendLine(std::string& bytes, std::string_view utf8Line);
 
 // Writes every line followed by CR LF; no lines give an empty file. The file
 // is replaced whole (see ReplaceFileContents).

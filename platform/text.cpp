@@ -18,13 +18,12 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts what decodes; for input that does not, onBad appends its
-    // stand-in and gives how many bytes it stands for.
+    // Converts what decodes to the end of out; for input that does not,
+    // onBad appends its stand-in and gives how many bytes it stands for.
     template <typename OnBad>
-    std::string Run(std::string_view in, OnBad onBad) {
+    void Run(std::string_view in, std::string& out, OnBad onBad) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.reserve(in.size() * 3 / 2 + 16);
+        out.reserve(out.size() + in.size() * 3 / 2 + 16);
         char buf[4096];
         char* src = const_cast<char*>(in.data());
         size_t left = in.size();
@@ -46,7 +45,6 @@ class Converter {
         size_t room = sizeof buf;
         iconv(cd_, nullptr, nullptr, &dst, &room);
         out.append(buf, dst - buf);
-        return out;
     }
 
   private:
@@ -67,32 +65,43 @@ size_t Utf8CharLength(std::string_view s) {
     return n;
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
     return true;
 }
 
-}  // namespace
-
-std::string Utf8ToCp936(std::string_view utf8) {
-    if (IsAscii(utf8)) return std::string(utf8);
+void AppendCp936(std::string& out, std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        out += utf8;
+        return;
+    }
     thread_local Converter conv("GB18030", "UTF-8");
     // A malformed byte, or a character the C library's GB18030 cannot encode
     // (24 private-use ones), becomes one replacement character.
-    return conv.Run(utf8, [](std::string& out, std::string_view rest) {
-        out += "\x84\x31\xA4\x37";
+    conv.Run(utf8, out, [](std::string& to, std::string_view rest) {
+        to += "\x84\x31\xA4\x37";
         return Utf8CharLength(rest);
     });
+}
+
+std::string Utf8ToCp936(std::string_view utf8) {
+    std::string out;
+    AppendCp936(out, utf8);
+    return out;
 }
 
 std::string Cp936ToUtf8(std::string_view bytes) {
     if (IsAscii(bytes)) return std::string(bytes);
     thread_local Converter conv("UTF-8", "GB18030");
-    return conv.Run(bytes, [](std::string& out, std::string_view) {
-        out += "\xEF\xBF\xBD";
+    std::string out;
+    conv.Run(bytes, out, [](std::string& to, std::string_view) {
+        to += "\xEF\xBF\xBD";
         return size_t{1};
     });
+    return out;
 }
 
 std::string AsciiLower(std::string_view s) {

@@ -143,16 +143,6 @@ bool ValidUtf8(std::string_view s) {
 
 }  // namespace
 
-namespace {
-
-bool AllAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
-
 bool RoundTripsThroughLogs(std::string_view path) {
     if (path.empty()) return false;
     if (static_cast<unsigned char>(path.front()) <= 0x20 ||
@@ -173,7 +163,7 @@ bool RoundTripsThroughLogs(std::string_view path) {
 }
 
 std::string ShownInLog(std::string_view path) {
-    if (AllAscii(path) && path.find_first_of("\r\n") == std::string_view::npos)
+    if (platform::IsAscii(path) && path.find_first_of("\r\n") == std::string_view::npos)
         return std::string(path);
     std::string out;
     out.reserve(path.size());
