@@ -20,25 +20,48 @@ bool IsBreak(QChar c) {
            c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
-// The lines of a text that ends in a break, cut as the document cuts them.
-void AppendLines(const QString& text, std::vector<QString>& lines) {
-    qsizetype start = 0;
+// Cuts a text that ends in a break where the document would start its
+// blocks, giving each line's start and length to line; the count of lines.
+template <class Line>
+qsizetype CutLines(const QString& text, Line&& line) {
+    qsizetype n = 0, start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!IsBreak(text[i])) continue;
-        lines.push_back(text.mid(start, i - start));
+        line(start, i - start);
+        ++n;
         if (text[i] == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
         start = i + 1;
     }
+    return n;
 }
 
 qsizetype BreakCount(const QString& text) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsBreak(text[i])) continue;
-        ++n;
-        if (text[i] == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
+    return CutLines(text, [](qsizetype, qsizetype) {});
+}
+
+// The document's lines: its blocks but the empty one after the last break.
+std::vector<QString> DocumentLines(const QTextDocument* doc) {
+    std::vector<QString> lines;
+    lines.reserve(static_cast<size_t>(doc->blockCount()));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.next().isValid() && b.length() <= 1) break;
+        lines.push_back(b.text());
     }
-    return n;
+    return lines;
+}
+
+// The lines, each followed by a break.
+template <class It>
+QString Joined(It first, It last) {
+    qsizetype size = 0;
+    for (It it = first; it != last; ++it) size += it->size() + 1;
+    QString text;
+    text.reserve(size);
+    for (It it = first; it != last; ++it) {
+        text += *it;
+        text += QChar('\n');
+    }
+    return text;
 }
 
 std::string LineText(QString t) {
@@ -119,8 +142,10 @@ void Memo::Flush() {
     const bool follow = bar->value() == followedAt_ || bar->value() >= bar->maximum();
     // A memo with the focus is in the operator's hands: it keeps all its
     // lines, so no key of his waits for the older ones to come back.
-    if (follow && !hasFocus() && document()->blockCount() + BreakCount(text) > 2 * kKeptLines) {
-        KeepNewest(std::move(text));
+    const bool mayKeepAside = follow && !hasFocus();
+    const qsizetype added = mayKeepAside ? BreakCount(text) : 0;
+    if (mayKeepAside && document()->blockCount() + added > 2 * kKeptLines) {
+        KeepNewest(std::move(text), added);
         cursor = QTextCursor(document());
     } else {
         cursor.insertText(text);
@@ -136,11 +161,10 @@ void Memo::Flush() {
     }
 }
 
-void Memo::KeepNewest(QString text) {
+void Memo::KeepNewest(QString text, qsizetype added) {
     QTextDocument* doc = document();
     // The last block is empty or a line whose break the text brings.
     const qsizetype complete = doc->blockCount() - 1;
-    const qsizetype added = BreakCount(text);
     OwnEdit edit(doc, ownEdit_);
     if (added < kKeptLines) {
         // A few lines: the oldest blocks go aside and the text follows the
@@ -158,37 +182,23 @@ void Memo::KeepNewest(QString text) {
     }
     // Many lines: all the document's go aside, and only the newest of the
     // text's come in.
-    std::vector<QString> lines;
+    std::vector<QString> lines = DocumentLines(doc);
     lines.reserve(static_cast<size_t>(complete + added + 1));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!b.next().isValid() && b.length() <= 1) break;
-        lines.push_back(b.text());
-    }
     // A last line without its break got it at the front of the text.
     if (doc->lastBlock().length() > 1) text.remove(0, 1);
-    AppendLines(text, lines);
+    CutLines(text, [&](qsizetype start, qsizetype length) {
+        lines.push_back(text.mid(start, length));
+    });
     const size_t keep = std::min(lines.size(), static_cast<size_t>(kKeptLines));
-    const size_t aside = lines.size() - keep;
+    const auto firstKept = lines.end() - static_cast<std::ptrdiff_t>(keep);
     older_.insert(older_.end(), std::make_move_iterator(lines.begin()),
-                  std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(aside)));
-    QString kept;
-    for (size_t i = aside; i < lines.size(); ++i) {
-        kept += lines[i];
-        kept += QChar('\n');
-    }
-    doc->setPlainText(kept);
+                  std::make_move_iterator(firstKept));
+    doc->setPlainText(Joined(firstKept, lines.end()));
 }
 
 void Memo::Restore() {
     if (older_.empty()) return;
-    QString text;
-    qsizetype size = 0;
-    for (const auto& line : older_) size += line.size() + 1;
-    text.reserve(size);
-    for (const auto& line : older_) {
-        text += line;
-        text += QChar('\n');
-    }
+    const QString text = Joined(older_.begin(), older_.end());
     std::vector<QString>().swap(older_);
     // The view keeps its distance from the end, so a view that follows the
     // end still does.
@@ -249,16 +259,11 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
 // Reading the lines puts the waiting ones into the document first.
 std::vector<std::string> Memo::Lines() const {
     const_cast<Memo*>(this)->Flush();
+    const std::vector<QString> shown = DocumentLines(document());
     std::vector<std::string> lines;
-    const QTextDocument* doc = document();
-    lines.reserve(older_.size() + static_cast<size_t>(doc->blockCount()));
+    lines.reserve(older_.size() + shown.size());
     for (const auto& line : older_) lines.push_back(LineText(line));
-    if (doc->isEmpty()) return lines;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        // The block after the last break is no line of its own while empty.
-        if (!b.next().isValid() && b.length() <= 1) break;
-        lines.push_back(LineText(b.text()));
-    }
+    for (const auto& line : shown) lines.push_back(LineText(line));
     return lines;
 }
 

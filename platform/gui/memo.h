@@ -45,9 +45,9 @@ class Memo : public QPlainTextEdit {
     // next event is processed or the lines are read; a line at a time costs
     // the document an edit each.
     void Flush();
-    // Keeps the newest lines of the document and the added text in the
-    // document, the rest aside.
-    void KeepNewest(QString text);
+    // Keeps the newest lines of the document and the added text (of that
+    // many lines) in the document, the rest aside.
+    void KeepNewest(QString text, qsizetype added);
     // Puts the lines kept aside back in front of the document's.
     void Restore();
 
