@@ -175,17 +175,6 @@ SongRow BuildSongRow(const SongFieldTable& f, const std::string& folderText,
     return row;
 }
 
-void PostSongRow(platform::Query& target, SongRow row) {
-    target.Append();
-    for (auto& column : row) {
-        if (column.isInteger)
-            target.SetFieldInteger(column.name, column.integer);
-        else
-            target.SetFieldText(column.name, std::move(column.text));
-    }
-    target.Post();
-}
-
 // Each column is set as it is worked out: no row is built first.
 void PostSongRow(platform::Query& target, const SongFieldTable& fields,
                  const std::string& folderText, const std::string& extension,

@@ -48,10 +48,9 @@ std::string SongFileName(std::string_view bh, std::string_view extension);
 SongRow BuildSongRow(const SongFieldTable& fields, const std::string& folderText,
                      const std::string& extension, const std::string& dateText);
 
-// Appends the row through a query open on "select * from song" and posts it;
-// a missing column fails at its turn and nothing is stored.
-void PostSongRow(platform::Query& target, SongRow row);
-// The same for the row BuildSongRow would give.
+// Appends the row BuildSongRow would give through a query open on
+// "select * from song", setting each column as it is worked out, and posts
+// it; a missing column fails at its turn and nothing is stored.
 void PostSongRow(platform::Query& target, const SongFieldTable& fields,
                  const std::string& folderText, const std::string& extension,
                  const std::string& dateText);

@@ -186,6 +186,18 @@ TEST(SongRow, EmptySingerLeavesEmptyBrackets) {
     EXPECT_EQ(row[8].integer, 1);
 }
 
+// Posts a row built beforehand, column by column in its order.
+void PostBuiltRow(platform::Query& target, SongRow row) {
+    target.Append();
+    for (auto& column : row) {
+        if (column.isInteger)
+            target.SetFieldInteger(column.name, column.integer);
+        else
+            target.SetFieldText(column.name, std::move(column.text));
+    }
+    target.Post();
+}
+
 class SongRowPost : public ::testing::Test {
   protected:
     // A fresh target database, with the run's cursor open on song.
@@ -204,7 +216,7 @@ class SongRowPost : public ::testing::Test {
 TEST_F(SongRowPost, StoresTextAndIntegerColumns) {
     for (bool integerBh : {false, true}) {
         Open({integerBh, {}}, integerBh ? "integer.mdb" : "text.mdb");
-        PostSongRow(q, BuildSongRow(Song(), "/ktv/", "mpg", "2026/3/5"));
+        PostSongRow(q, Song(), "/ktv/", "mpg", "2026/3/5");
         auto rows = testing_support::ReadRows(path, "select * from song");
         ASSERT_EQ(rows.size(), 1u);
         auto& r = rows[0];
@@ -222,7 +234,7 @@ TEST_F(SongRowPost, StoresTextAndIntegerColumns) {
 TEST_F(SongRowPost, MissingColumnFailsAtItsTurnAndStoresNothing) {
     Open({false, {"xg"}});
     try {
-        PostSongRow(q, BuildSongRow(Song(), "/ktv/", "mpg", "2026/3/5"));
+        PostSongRow(q, Song(), "/ktv/", "mpg", "2026/3/5");
         ADD_FAILURE() << "no error";
     } catch (const platform::DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("xg"), std::string::npos) << e.what();
@@ -230,14 +242,14 @@ TEST_F(SongRowPost, MissingColumnFailsAtItsTurnAndStoresNothing) {
     EXPECT_TRUE(testing_support::ReadRows(path, "select * from song").empty());
 
     // The cursor takes the next row once the table is fit for it.
-    PostSongRow(q, {{"bh", false, "1", 0}});
+    PostBuiltRow(q, {{"bh", false, "1", 0}});
     EXPECT_EQ(testing_support::ReadRows(path, "select * from song").size(), 1u);
 }
 
 TEST_F(SongRowPost, FirstMissingColumnInOrderIsNamed) {
     Open({false, {"wjm", "gm"}});
     try {
-        PostSongRow(q, BuildSongRow(Song(), "/ktv/", "mpg", "2026/3/5"));
+        PostSongRow(q, Song(), "/ktv/", "mpg", "2026/3/5");
         ADD_FAILURE() << "no error";
     } catch (const platform::DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("'gm'"), std::string::npos) << e.what();
@@ -267,7 +279,7 @@ TEST(SongRowPostAsWorkedOut, StoresWhatTheBuiltRowStores) {
                 if (direct)
                     PostSongRow(q, song, "/ktv/歌曲/", "vob", "2026/3/5");
                 else
-                    PostSongRow(q, BuildSongRow(song, "/ktv/歌曲/", "vob", "2026/3/5"));
+                    PostBuiltRow(q, BuildSongRow(song, "/ktv/歌曲/", "vob", "2026/3/5"));
             } catch (const platform::DatabaseError& e) {
                 failure[direct] = e.what();
             }
