@@ -1,16 +1,14 @@
 #include "common/find_song_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "common/media_mask.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -174,22 +172,16 @@ TEST_F(FindSongFilesTest, FoldersAtAnyDepthAreSearched) {
 // search never waits on one.
 TEST_F(FindSongFilesTest, OnlyRegularFilesAreListed) {
     dir.write("special/real.mpg", "x");
-    ASSERT_EQ(mkfifo(dir.file("special/pipe.mpg").c_str(), 0644), 0);
+    using testing_support::MakeSpecial;
+    using testing_support::Special;
+    MakeSpecial(Special::Fifo, dir.file("special/pipe.mpg"));
     ASSERT_EQ(
         symlink(dir.file("special/pipe.mpg").c_str(), dir.file("special/to-pipe.dat").c_str()), 0);
-    ASSERT_EQ(symlink("/dev/null", dir.file("special/device.mpg").c_str()), 0);
+    MakeSpecial(Special::DeviceLink, dir.file("special/device.mpg"));
     ASSERT_EQ(
         symlink(dir.file("special/gone.mpg").c_str(), dir.file("special/dangling.mpg").c_str()), 0);
-    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sockPath = dir.file("special/sock.mpg");
-    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sockPath.c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    MakeSpecial(Special::Socket, dir.file("special/sock.mpg"));
     EXPECT_EQ(Find(dir.file("special")), std::vector<std::string>{dir.file("special/real.mpg")});
-    close(sock);
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "platform/file_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <filesystem>
 
 #include "common/media_mask.h"
 #include "platform/errors.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -124,17 +122,12 @@ TEST_F(FileListTest, NamesHoldingWildcardsAreListed) {
 // Pipes, sockets and devices are no normal files: never listed, never
 // selected, never opened (which could wait for good).
 TEST_F(FileListTest, OnlyRegularFilesAreListed) {
-    ASSERT_EQ(::mkfifo(songs.file("pipe.mpg").c_str(), 0644), 0);
+    using testing_support::MakeSpecial;
+    using testing_support::Special;
+    MakeSpecial(Special::Fifo, songs.file("pipe.mpg"));
     std::filesystem::create_symlink(songs.file("pipe.mpg"), songs.file("to-pipe.mpg"));
-    std::filesystem::create_symlink("/dev/null", songs.file("device.mpg"));
-    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sockPath = songs.file("sock.mpg");
-    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sockPath.c_str());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    MakeSpecial(Special::DeviceLink, songs.file("device.mpg"));
+    MakeSpecial(Special::Socket, songs.file("sock.mpg"));
 
     list.ApplyFilePath(Folder());
     EXPECT_EQ(list.Entries(), (Names{"a.mpg", "B.MP3", "Z.dat"}));
@@ -148,7 +141,6 @@ TEST_F(FileListTest, OnlyRegularFilesAreListed) {
         }
         EXPECT_EQ(list.Mask(), common::kMediaMask) << special;
     }
-    ::close(sock);
 }
 
 // Reads wait until the entries are asked for: files written between the
