@@ -256,6 +256,13 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
     followedAt_ = 0;
 }
 
+void Memo::SetLine(int index, const std::string& line) {
+    std::vector<std::string> lines = Lines();
+    if (index < 0 || static_cast<size_t>(index) >= lines.size()) return;
+    lines[static_cast<size_t>(index)] = line;
+    SetLines(lines);
+}
+
 // Reading the lines puts the waiting ones into the document first.
 std::vector<std::string> Memo::Lines() const {
     const_cast<Memo*>(this)->Flush();

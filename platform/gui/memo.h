@@ -23,6 +23,9 @@ class Memo : public QPlainTextEdit {
     void Clear();
     void Add(const std::string& line);  // UTF-8, one line
     void SetLines(const std::vector<std::string>& lines);
+    // Replaces the text of one line (0-based, counting every line of the
+    // memo); an index past the end changes nothing.
+    void SetLine(int index, const std::string& line);
     std::vector<std::string> Lines() const;
     int Count() const;
 
