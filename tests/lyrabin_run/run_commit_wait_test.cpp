@@ -53,8 +53,9 @@ TEST_F(RunCommitWait, WindowStaysLiveAndGuardedWhileTheCommitWaits) {
 
     EXPECT_TRUE(released);
     EXPECT_EQ(world.dialogs->texts(), std::vector<std::string>{"处理完成！！"});
-    EXPECT_EQ(MemoLines(), (std::vector<std::string>{"1235 数据添加成功", "1236 数据添加成功", "",
-                                                     "操作完成，操作总数：2, 成功数：2,更名失败数：0,无记录数：0"}));
+    EXPECT_EQ(MemoLines(), (std::vector<std::string>{
+                               "1235 数据添加成功", "1236 数据添加成功", "",
+                               "操作完成，操作总数：2, 成功数：2,更名失败数：0,无记录数：0"}));
     EXPECT_EQ(Column("bh"), (std::vector<std::string>{"1234", "1235", "1236"}));
     EXPECT_EQ(Log("rollback_db.txt"),
               "delete from song where bh=\"1235\"\r\ndelete from song where bh=\"1236\"\r\n");

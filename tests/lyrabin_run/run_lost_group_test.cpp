@@ -82,11 +82,13 @@ TEST_F(RunLostGroup, EachLostRowSaysWhatHappenedAndOtherLinesStay) {
         StartOn(folder);
         form->chk3->setChecked(c.numbering);
         std::vector<std::string> expected;
-        for (const auto& entry : form->FileListBox1->Entries()) expected.push_back(c.lines.at(entry));
+        for (const auto& entry : form->FileListBox1->Entries())
+            expected.push_back(c.lines.at(entry));
         world.dialogs->shown.clear();
         RunWithoutRoomForNewPages();
 
-        ASSERT_EQ(world.dialogs->shown.size(), 1u) << testing::PrintToString(world.dialogs->texts());
+        ASSERT_EQ(world.dialogs->shown.size(), 1u)
+            << testing::PrintToString(world.dialogs->texts());
         EXPECT_EQ(world.dialogs->shown[0].kind, "error");
         EXPECT_EQ(MemoLines(), expected);
         EXPECT_EQ(Files(), files);
