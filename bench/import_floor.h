@@ -3,8 +3,8 @@
 // for each stamped file of an ImportWorld (open, lock and stat the file and
 // read its 9-byte tail; an indexed songdata lookup reading the 44 columns; a
 // rename that never replaces; a 28-column insert, all rows in one
-// transaction), then the three logs in code page 936 and a new listing in
-// the list's order.
+// transaction), the three logs in code page 936 written as it goes, and at
+// the end a new listing in the list's order.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -24,17 +24,44 @@
 
 namespace bench_support {
 
-inline void WriteLog(const std::string& path, const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& l : lines) bytes += platform::Utf8ToCp936(l) + "\r\n";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("cannot write " + path);
-    ::close(fd);
-}
+// A log whose lines go out as they come, a few pages at a time, so the
+// floor holds no copy of a long run's lines.
+class LogStream {
+public:
+    explicit LogStream(std::string path) : path_(std::move(path)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) throw std::runtime_error("cannot create " + path_);
+    }
+    ~LogStream() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LogStream(const LogStream&) = delete;
+    LogStream& operator=(const LogStream&) = delete;
+
+    void Add(const std::string& line) {
+        bytes_ += platform::Utf8ToCp936(line);
+        bytes_ += "\r\n";
+        if (bytes_.size() >= 65536) Flush();
+    }
+    void Finish() {
+        Flush();
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    void Flush() {
+        if (::write(fd_, bytes_.data(), bytes_.size()) != static_cast<ssize_t>(bytes_.size()))
+            throw std::runtime_error("cannot write " + path_);
+        bytes_.clear();
+    }
+    std::string path_;
+    std::string bytes_;
+    int fd_ = -1;
+};
 
 // Runs the floor over the world's files; logs go to logFolder.
-inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) {
+inline void ImportFloor(const WorldPaths& world, const std::string& logFolder) {
     sqlite3* local = nullptr;
     sqlite3* target = nullptr;
     // As the project opens them: one thread, no per-call lock.
@@ -55,7 +82,9 @@ inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) 
     sqlite3_prepare_v2(target, ("insert into song (" + names + ") values (" + marks + ")").c_str(),
                        -1, &insert, nullptr);
 
-    std::vector<std::string> results, renames, rows;
+    LogStream results(logFolder + "opdetail.txt");
+    LogStream renames(logFolder + "rollback_ren.txt");
+    LogStream rows(logFolder + "rollback_db.txt");
     std::string fields[44];
     for (int n = 1; n <= world.files; ++n) {
         char name[32];
@@ -90,9 +119,9 @@ inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) 
         }
         if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert");
         sqlite3_reset(insert);
-        results.push_back(bh + " 数据添加成功");
-        renames.push_back(to + " --> " + from);
-        rows.push_back("delete from song where bh=\"" + bh + "\"");
+        results.Add(bh + " 数据添加成功");
+        renames.Add(to + " --> " + from);
+        rows.Add("delete from song where bh=\"" + bh + "\"");
     }
     sqlite3_finalize(lookup);
     sqlite3_finalize(insert);
@@ -101,11 +130,11 @@ inline void ImportFloor(const ImportWorld& world, const std::string& logFolder) 
     sqlite3_close_v2(target);
     sqlite3_close_v2(local);
 
-    results.emplace_back();
-    results.push_back("操作完成，操作总数：" + std::to_string(world.files));
-    WriteLog(logFolder + "opdetail.txt", results);
-    WriteLog(logFolder + "rollback_ren.txt", renames);
-    WriteLog(logFolder + "rollback_db.txt", rows);
+    results.Add("");
+    results.Add("操作完成，操作总数：" + std::to_string(world.files));
+    results.Finish();
+    renames.Finish();
+    rows.Finish();
 
     std::vector<std::string> listing;
     if (DIR* d = ::opendir(world.folder.c_str())) {

@@ -66,15 +66,25 @@ inline void Bind(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
-struct ImportWorld {
-    testing_support::TempDir dir;
-    std::string folder = dir.path() + "songs/";
-    std::string target = dir.file("target.mdb");
-    std::string local = dir.file("data.mdb");
+// Where a world's parts lie under its folder (root, with its separator); a
+// process started for one run finds them from the root alone.
+struct WorldPaths {
+    WorldPaths(const std::string& root, int count)
+        : folder(root + "songs/"), target(root + "target.mdb"), local(root + "data.mdb"),
+          files(count) {}
+    std::string folder;
+    std::string target;
+    std::string local;
     int files = 0;
+};
 
+struct WorldFolder {
+    testing_support::TempDir dir;
+};
+
+struct ImportWorld : WorldFolder, WorldPaths {
     // files stamped 1..count, songdata rows for each, song holding `rows` rows.
-    ImportWorld(int count, int64_t rows) : files(count) {
+    ImportWorld(int count, int64_t rows) : WorldPaths(dir.path(), count) {
         dir.mkdir("songs");
         for (int n = 1; n <= count; ++n) {
             char name[32], tail[16];
@@ -116,7 +126,7 @@ struct ImportWindow {
     testing_support::TempDir program;
     std::unique_ptr<lyrabin::TForm1> form;
 
-    explicit ImportWindow(const ImportWorld& world) {
+    explicit ImportWindow(const WorldPaths& world) {
         Application();
         program.write("config.ini", "[System]\r\nDBPath=" + world.local + "\r\n");
         form = std::make_unique<lyrabin::TForm1>(services.Make(program.path()));

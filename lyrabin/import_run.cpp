@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/lines_file.h"
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
+#include "platform/gui/list_order.h"
 #include "platform/gui/memo.h"
 #include "platform/paths.h"
 
@@ -58,6 +60,9 @@ private:
     void LoseGroup();
     void EndGroup();
     void BeginLocalRead();
+    void EndLocalRead();
+    void BeginRecords();
+    void Beside(const std::function<void()>& work);
     void Message(const std::string& text, gui::MsgIcon icon) {
         f_.services().dialogs->MessageBox(&f_, text, icon, gui::MsgButtons::Ok);
     }
@@ -74,7 +79,8 @@ private:
     RunCounters counters_;
     std::string* fno_ = nullptr;  // the fno field's value, found once
 
-    // A file renamed whose row is not posted yet.
+    // A file renamed whose row is not posted yet; its paths are moved here
+    // and on, never copied.
     struct Renamed {
         RunRecords::Line record;
         std::string newPath;
@@ -87,11 +93,10 @@ private:
     // its result lines rewritten, so no line tells of a row the database did
     // not take.
     struct Added {
-        std::optional<Renamed> renamed;
         RunRecords::Line row;
-        std::string songPath;
-        size_t lineIndex = 0;   // in Memo1
-        size_t groupIndex = 0;  // in groupLines_
+        std::optional<Renamed> renamed;
+        std::string songPath;   // of a file that kept its name
+        size_t groupIndex = 0;  // in groupLines_; in Memo1 it follows the run's earlier lines
     };
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's transaction on the local song database
@@ -99,7 +104,9 @@ private:
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
-    size_t linesAdded_ = 0;                // result lines of this run in Memo1
+    // Result lines of this run in Memo1, one per entry: the memo is never
+    // read back, as a name may hold what a text view takes for a break.
+    size_t linesAdded_ = 0;
 };
 
 void TForm1::bb2Click() {
@@ -219,7 +226,7 @@ void ImportRun::Execute() {
 
 void ImportRun::ProcessEntry(int index) {
     f_.pump_();
-    const RunEntry entry = SplitRunEntry(f_.FileListBox1->Entry(index), bareFolder_);
+    RunEntry entry = SplitRunEntry(f_.FileListBox1->Entry(index), bareFolder_);
     std::string& fno = *fno_;
 
     FileOutcome outcome = FileOutcome::SongAdded;
@@ -242,40 +249,51 @@ void ImportRun::ProcessEntry(int index) {
             newPath = NewSongPath(entry, numberText);
         }
         // A path the logs would not give back as it is could not be undone.
-        if (!RoundTripsThroughLogs(entry.songPath) ||
-            (numbering && !RoundTripsThroughLogs(newPath))) {
+        // Without a rename to refuse, the song is not added and the line
+        // says why.
+        if (!RoundTripsThroughLogs(entry.songPath)) {
+            outcome = numbering ? FileOutcome::RenameFailed : FileOutcome::PathNotRecordable;
+        } else if (numbering && !RoundTripsThroughLogs(newPath)) {
             outcome = FileOutcome::RenameFailed;
         } else if (numbering) {
-            records_.Begin();
+            BeginRecords();
             RunRecords::Line record = records_.AddRename(newPath, entry.songPath);
             if (platform::RenameNoReplace(entry.songPath, newPath)) {
-                bh = numberText;
+                bh = std::move(numberText);
                 ++next_;
-                unposted_ = Renamed{record, newPath, entry.songPath};
+                unposted_ = Renamed{record, std::move(newPath), std::move(entry.songPath)};
             } else {
                 records_.Drop(record);
                 outcome = FileOutcome::RenameFailed;
             }
         } else {
-            bh = entry.base;
+            bh = std::move(entry.base);
         }
     }
 
     if (outcome == FileOutcome::SongAdded) {
         fno = bh;
-        records_.Begin();
+        BeginRecords();
         f_.AppendSongRow(entry.extension, rowFolder_);
         // Written with the group's commit, right before it: the group is
         // taken back whole when the row lines cannot be written.
         const RunRecords::Line row = records_.AddRow(bh);
-        groupAdded_.push_back({unposted_, row, entry.songPath, linesAdded_, groupLines_.size()});
-        unposted_.reset();
+        Added& added = groupAdded_.emplace_back();
+        added.row = row;
+        added.groupIndex = groupLines_.size();
+        if (unposted_) {
+            added.renamed = std::move(unposted_);
+            unposted_.reset();
+        } else {
+            added.songPath = std::move(entry.songPath);
+        }
     } else {
         fno = entry.songPath;
     }
     counters_.Count(outcome);
     if (outcome == FileOutcome::SongAdded) {
-        groupLines_.push_back(ResultLine(outcome, bh));
+        // Without auto-numbering bh is the base name, shown as a path is.
+        groupLines_.push_back(ResultLine(outcome, ShownInLog(bh)));
     } else {
         const std::string shown = ShownInLog(entry.songPath);
         groupLines_.push_back(ResultLine(outcome, shown, shown, ShownInLog(newPath)));
@@ -308,6 +326,19 @@ void ImportRun::BeginGroup() {
     f_.AQ2.Open();
 }
 
+// Work that waits for the disk runs beside the window, which meanwhile goes
+// on processing events under the run's guard: no command that reaches the
+// records or the two databases can start then, so the work has them to
+// itself.
+void ImportRun::Beside(const std::function<void()>& work) {
+    gui::RunBeside(work, [this] { f_.pump_(); });
+}
+
+// The first change of the run puts the rollback files in place, each on disk.
+void ImportRun::BeginRecords() {
+    if (!records_.Begun()) Beside([this] { records_.Begin(); });
+}
+
 // The records reach the disk before the rows do. A commit that fails takes
 // the group back: its files go back to their former names.
 void ImportRun::CommitGroup() {
@@ -315,9 +346,11 @@ void ImportRun::CommitGroup() {
     inGroup_ = false;
     try {
         if (records_.Broken()) throw platform::Error("undo records incomplete");
-        if (records_.Begun()) records_.Sync();
-        f_.pump_();  // each of the two waits for the disk
-        f_.AQ2.Execute("commit");
+        Beside([this] {
+            if (records_.Begun()) records_.Sync();
+            f_.AQ2.Execute("commit");
+            EndLocalRead();
+        });
     } catch (...) {
         LoseGroup();
         EndGroup();
@@ -332,38 +365,45 @@ void ImportRun::LoseGroup() {
     } catch (const platform::DatabaseError&) {
         // SQLite may have rolled the transaction back itself.
     }
-    std::vector<std::string> lines = f_.Memo1->Lines();
+    // Each entry of the group added one line, the group's last line the
+    // memo's last.
+    const size_t firstLine = linesAdded_ - groupLines_.size();
     for (auto it = groupAdded_.rbegin(); it != groupAdded_.rend(); ++it) {
         records_.Drop(it->row);
         LostRowFile file = LostRowFile::NotRenamed;
-        std::string newPath;
+        const std::string* songPath = &it->songPath;
+        const std::string* newPath = nullptr;
         if (it->renamed) {
-            newPath = it->renamed->newPath;
-            if (platform::RenameNoReplace(newPath, it->renamed->formerPath)) {
+            songPath = &it->renamed->formerPath;
+            newPath = &it->renamed->newPath;
+            if (platform::RenameNoReplace(*newPath, *songPath)) {
                 records_.Drop(it->renamed->record);
                 file = LostRowFile::MovedBack;
             } else {
                 file = LostRowFile::StillRenamed;
             }
         }
-        groupLines_[it->groupIndex] =
-            CommitFailedLine(ShownInLog(it->songPath), ShownInLog(newPath), file);
-        if (it->lineIndex < lines.size()) lines[it->lineIndex] = groupLines_[it->groupIndex];
+        std::string& line = groupLines_[it->groupIndex];
+        line = CommitFailedLine(ShownInLog(*songPath), newPath ? ShownInLog(*newPath) : "", file);
+        f_.Memo1->SetLine(static_cast<int>(firstLine + it->groupIndex), line);
         --counters_.added;
     }
-    f_.Memo1->SetLines(lines);
+}
+
+// Its commit may wait for the disk too (web data adds cache rows in it).
+void ImportRun::EndLocalRead() {
+    localReadTried_ = false;
+    if (!localRead_) return;
+    localRead_ = false;
+    try {
+        f_.AQ1.Execute("commit");
+    } catch (const platform::DatabaseError&) {
+        // Only reads and cache rows; the next lookup reports a database fault.
+    }
 }
 
 void ImportRun::EndGroup() {
-    localReadTried_ = false;
-    if (localRead_) {
-        localRead_ = false;
-        try {
-            f_.AQ1.Execute("commit");
-        } catch (const platform::DatabaseError&) {
-            // Only reads and cache rows; the next lookup reports a database fault.
-        }
-    }
+    EndLocalRead();
     groupAdded_.clear();
     log_.Add(groupLines_);
     groupLines_.clear();

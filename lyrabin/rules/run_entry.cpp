@@ -72,7 +72,8 @@ void RunCounters::Count(FileOutcome outcome) {
         case FileOutcome::RenameFailed: ++renameFailures; break;
         case FileOutcome::NoNumber:
         case FileOutcome::NoWebRecord:
-        case FileOutcome::NoLocalRecord: ++withoutRecord; break;
+        case FileOutcome::NoLocalRecord:
+        case FileOutcome::PathNotRecordable: ++withoutRecord; break;
     }
 }
 
@@ -85,6 +86,7 @@ std::string ResultLine(FileOutcome outcome, std::string_view firstField, std::st
         case FileOutcome::NoNumber: line += " 无法读取到歌曲编号，操作失败。"; break;
         case FileOutcome::NoWebRecord: line += "网络数据库无此数据，数据添加失败。"; break;
         case FileOutcome::NoLocalRecord: line += "本地数据库无此数据，数据添加失败。"; break;
+        case FileOutcome::PathNotRecordable: line += "路径无法写入撤消记录，数据添加失败。"; break;
         case FileOutcome::RenameFailed:
             line += "更名失败：";
             line += songPath;
@@ -162,6 +164,18 @@ bool RoundTripsThroughLogs(std::string_view path) {
     return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
 }
 
+namespace {
+
+// U+2028, U+2029, U+FDD0 and U+FDD1 in UTF-8.
+bool IsWideBreak(std::string_view s, size_t i, size_t n) {
+    if (n != 3) return false;
+    const std::string_view c = s.substr(i, 3);
+    return c == "\xE2\x80\xA8" || c == "\xE2\x80\xA9" || c == "\xEF\xB7\x90" ||
+           c == "\xEF\xB7\x91";
+}
+
+}  // namespace
+
 std::string ShownInLog(std::string_view path) {
     if (platform::IsAscii(path) && path.find_first_of("\r\n") == std::string_view::npos)
         return std::string(path);
@@ -169,9 +183,12 @@ std::string ShownInLog(std::string_view path) {
     out.reserve(path.size());
     for (size_t i = 0; i < path.size();) {
         const size_t n = Utf8CharAt(path, i);
-        if (n == 0 || path[i] == '\r' || path[i] == '\n') {
+        if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
+        } else if (path[i] == '\r' || path[i] == '\n' || IsWideBreak(path, i, n)) {
+            out += "\xEF\xBF\xBD";
+            i += n;
         } else {
             out.append(path, i, n);
             i += n;

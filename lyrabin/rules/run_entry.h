@@ -7,7 +7,16 @@
 
 namespace lyrabin {
 
-enum class FileOutcome { SongAdded, NoNumber, NoWebRecord, NoLocalRecord, RenameFailed };
+// PathNotRecordable: the song path cannot go into the undo records, and no
+// rename was to be refused (auto-numbering off); it counts as without record.
+enum class FileOutcome {
+    SongAdded,
+    NoNumber,
+    NoWebRecord,
+    NoLocalRecord,
+    RenameFailed,
+    PathNotRecordable
+};
 
 // One list entry taken apart. folder ends in the separator.
 struct RunEntry {
@@ -70,7 +79,9 @@ std::string SummaryLine(const RunCounters& counters);
 bool RoundTripsThroughLogs(std::string_view path);
 
 // A path as a log line can show it: each byte that is not valid UTF-8 and
-// each line break becomes U+FFFD, so the line stays one line.
+// each character that a text view takes for a line or block break (CR, LF,
+// U+2028, U+2029, U+FDD0, U+FDD1) becomes U+FFFD, so the line stays one line
+// on the screen and in the file.
 std::string ShownInLog(std::string_view path);
 
 // The result line of a file whose row was lost with its group's commit.

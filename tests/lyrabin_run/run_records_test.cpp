@@ -60,7 +60,9 @@ TEST_F(RunRecords, RunThatChangesNothingEmptiesTheRollbackFilesAndNamesItsTarget
 
 // Names the undo would read back otherwise: neither renamed nor given a
 // row, with or without auto-numbering; the run goes on with the next file.
-TEST_F(RunRecords, PathsTheLogsWouldChangeAreRenameFailures) {
+// With auto-numbering they are rename failures; without, nothing was to be
+// renamed, and the line says why the song is not added.
+TEST_F(RunRecords, PathsTheLogsWouldChangeAreNotAdded) {
     const std::string names[] = {"\xB8\xE8\xC7\xFA.mpg", "a\nb.mpg", "a --> b.mpg"};
     for (bool numbering : {true, false}) {
         SCOPED_TRACE(numbering);
@@ -79,8 +81,9 @@ TEST_F(RunRecords, PathsTheLogsWouldChangeAreRenameFailures) {
         for (const auto& path : form->FileListBox1->Entries()) {
             if (path == "0.mpg" || path == "1235.mpg") continue;  // listed anew after the run
             const std::string song = In(path);
-            expected.push_back(Shown(song) + " 更名失败：" + Shown(song) + " --> " +
-                               (numbering ? In("1236.mpg") : ""));
+            expected.push_back(numbering
+                                   ? Shown(song) + " 更名失败：" + Shown(song) + " --> " + In("1236.mpg")
+                                   : Shown(song) + " 路径无法写入撤消记录，数据添加失败。");
         }
         ASSERT_EQ(expected.size(), 3u);
         std::vector<std::string> lines = MemoLines();
@@ -89,7 +92,9 @@ TEST_F(RunRecords, PathsTheLogsWouldChangeAreRenameFailures) {
         std::sort(lines.begin(), lines.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(lines, expected);
-        EXPECT_EQ(MemoLines().back(), "操作完成，操作总数：4, 成功数：1,更名失败数：3,无记录数：0");
+        EXPECT_EQ(MemoLines().back(),
+                  numbering ? "操作完成，操作总数：4, 成功数：1,更名失败数：3,无记录数：0"
+                            : "操作完成，操作总数：4, 成功数：1,更名失败数：0,无记录数：3");
         auto after = Files();
         EXPECT_EQ(after.size(), files.size());
         for (const auto& name : names) EXPECT_EQ(after.count(name), 1u);
