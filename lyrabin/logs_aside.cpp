@@ -134,7 +134,8 @@ void LogsAside::PutBack() {
     }
     platform::SyncFolderOf(folder_ + kMarker);
     if (first) std::rethrow_exception(first);
-    if (::unlink((folder_ + kMarker).c_str()) != 0 && errno != ENOENT) Fail(folder_ + kMarker, errno);
+    if (::unlink((folder_ + kMarker).c_str()) != 0 && errno != ENOENT)
+        Fail(folder_ + kMarker, errno);
     platform::SyncFolderOf(folder_ + kMarker);
 }
 

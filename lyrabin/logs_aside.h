@@ -10,7 +10,7 @@
 namespace lyrabin {
 
 class LogsAside {
-public:
+  public:
     explicit LogsAside(std::string programFolder);
 
     // Moves the logs aside; on a failure what was moved is put back first.
@@ -32,7 +32,7 @@ public:
     static constexpr const char* kMarker = "lyrabin.aside";
     static constexpr const char* kSuffix = ".aside";
 
-private:
+  private:
     std::string folder_;
     std::vector<std::string> moved_;  // names of the logs moved aside
 };

@@ -15,7 +15,8 @@ namespace lyrabin {
 RunLock::RunLock(const std::string& programFolder) {
     const std::string path = programFolder + kFile;
     // Never waits at the open, and never follows a link to somewhere else.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) throw platform::Error(platform::FileOpenMessage(path, errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -8,7 +8,7 @@
 namespace lyrabin {
 
 class RunLock {
-public:
+  public:
     // Tries the lock without waiting. Raises platform::Error when the lock
     // file cannot be opened at all.
     explicit RunLock(const std::string& programFolder);
@@ -22,7 +22,7 @@ public:
     static constexpr const char* kFile = "lyrabin.lock";
     static constexpr const char* kBusyMessage = "另一个窗口正在加歌或撤消，请等它完成后再试！";
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -11,14 +11,14 @@ namespace testing_support {
 struct ChildRunSpec {
     std::string program;  // the program folder, with its separator
     std::string target;
-    std::string folder;   // the song folder, listed flat
-    std::string step;     // a step of lyrabin::stepHook; empty: none
-    int stepAt = 1;       // at its n-th time
-    bool pause = false;   // pause there until Resume, else kill itself
+    std::string folder;  // the song folder, listed flat
+    std::string step;    // a step of lyrabin::stepHook; empty: none
+    int stepAt = 1;      // at its n-th time
+    bool pause = false;  // pause there until Resume, else kill itself
 };
 
 class ChildRun {
-public:
+  public:
     explicit ChildRun(const ChildRunSpec& spec);
     ~ChildRun();  // a child still going is killed
     ChildRun(const ChildRun&) = delete;
@@ -34,7 +34,7 @@ public:
     // Waits for its end; its wait status.
     int Wait();
 
-private:
+  private:
     pid_t pid_ = -1;
     int ready_ = -1;  // the child writes a byte here at its step
     int go_ = -1;     // and waits for one here

@@ -19,7 +19,7 @@ const char* const kLogs[] = {"opdetail.txt", "rollback_ren.txt", "rollback_db.tx
                              "rollback_target.txt"};
 
 class RunKeepsLogs : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         CreateTargetDatabase(target);
@@ -84,9 +84,8 @@ TEST_F(RunKeepsLogs, KillBeforeAnyChangeLeavesTheLastCompleteRunUndoable) {
         bool undoNext;
     };
     const Case cases[] = {
-        {"log moved aside", 1, true},      {"log moved aside", 3, true},
-        {"records begun", 1, true},        {"rename recorded", 1, true},
-        {"log moved aside", 2, false},     {"rename recorded", 1, false},
+        {"log moved aside", 1, true}, {"log moved aside", 3, true},  {"records begun", 1, true},
+        {"rename recorded", 1, true}, {"log moved aside", 2, false}, {"rename recorded", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.at) +
@@ -137,7 +136,8 @@ TEST_F(RunKeepsLogs, LeftoversOfAKilledRunAreJudgedByItsRecords) {
     const std::string taken = In("a.mpg");  // a file that is there
     const Case cases[] = {
         {"nothing recorded", "", "", true, true},
-        {"rename line, file not renamed", LogBytes({In("1235.mpg") + " --> " + taken}), "", true, true},
+        {"rename line, file not renamed", LogBytes({In("1235.mpg") + " --> " + taken}), "", true,
+         true},
         {"cut rename line", platform::Utf8ToCp936(taken + " --> " + In("z.mpg")), "", true, true},
         {"rename line, new path taken", LogBytes({taken + " --> " + In("z.mpg")}), "", true, false},
         {"row line", "", "delete from song where bh=\"1235\"\r\n", true, false},

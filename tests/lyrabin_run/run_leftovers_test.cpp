@@ -14,7 +14,7 @@ namespace testing_support {
 namespace {
 
 class RunLeftovers : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         CreateTargetDatabase(target);
@@ -63,9 +63,9 @@ TEST_F(RunLeftovers, NextRunOrUndoRemovesOnlyTheLogsTemporaryFiles) {
         program.mkdir("rollback_db.txt.tmp5_5");
         program.write("rollback_ren.txt", "");
         program.write("rollback_db.txt", "");
-        const std::set<std::string> kept = {settingsTemp, "opdetail.txt.tmp12_x", "opdetail.txt.tmp_3",
-                                            "notes.txt.tmp1_1", "rollback_ren.txt.bak",
-                                            "rollback_db.txt.tmp5_5"};
+        const std::set<std::string> kept = {settingsTemp,           "opdetail.txt.tmp12_x",
+                                            "opdetail.txt.tmp_3",   "notes.txt.tmp1_1",
+                                            "rollback_ren.txt.bak", "rollback_db.txt.tmp5_5"};
         StartOn(folder);
         run ? Run() : Undo();
         EXPECT_EQ(world.dialogs->texts().back(), run ? "处理完成！！" : "撤消操作处理完成！！");
@@ -90,8 +90,10 @@ TEST_F(RunLeftovers, TargetRecordNamesTheLargestRowidBeforeTheRun) {
         {"empty table", {}, "0"},
         {"rows", {"insert into song (bh) values ('1')", "insert into song (bh) values ('2')"}, "2"},
         {"rowid apart from bh", {"insert into song (rowid, bh) values (40, '1')"}, "40"},
-        {"last row deleted", {"insert into song (bh) values ('1')", "insert into song (bh) values ('2')",
-                              "insert into song (bh) values ('3')", "delete from song where bh='3'"}, "2"},
+        {"last row deleted",
+         {"insert into song (bh) values ('1')", "insert into song (bh) values ('2')",
+          "insert into song (bh) values ('3')", "delete from song where bh='3'"},
+         "2"},
     };
     Stamp("a.mpg", 7);
     Known(7);

@@ -2,6 +2,8 @@
 // second process, or a lock the test holds itself) runs, this window's run
 // and undo are refused with their box and change nothing; listing still
 // works, and the lock is let go on every way out.
+#include "lyrabin/run_lock.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "lyrabin/run_lock.h"
 #include "lyrabin_run/child_run.h"
 #include "lyrabin_run/run_fixture.h"
 
@@ -20,7 +21,7 @@ namespace testing_support {
 namespace {
 
 class RunLockTest : public ImportRunTest {
-protected:
+  protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         CreateTargetDatabase(target);
@@ -70,7 +71,8 @@ protected:
             SCOPED_TRACE(run ? "run" : "undo");
             world.dialogs->shown.clear();
             run ? Run() : Undo();
-            ASSERT_EQ(world.dialogs->shown.size(), 1u) << testing::PrintToString(world.dialogs->texts());
+            ASSERT_EQ(world.dialogs->shown.size(), 1u)
+                << testing::PrintToString(world.dialogs->texts());
             EXPECT_EQ(world.dialogs->shown[0].text, "另一个窗口正在加歌或撤消，请等它完成后再试！");
             EXPECT_EQ(world.dialogs->shown[0].icon, gui::MsgIcon::Error);
             EXPECT_EQ(world.dialogs->shown[0].buttons, gui::MsgButtons::Ok);
