@@ -16,6 +16,8 @@
 #include "lyrabin/form.h"
 #include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/run_entry.h"
+#include "lyrabin/run_leftovers.h"
+#include "lyrabin/run_lock.h"
 #include "lyrabin/run_log.h"
 #include "lyrabin/run_records.h"
 #include "platform/files.h"
@@ -162,6 +164,14 @@ void ImportRun::FindStartNumber() {
 
 void ImportRun::Execute() {
     if (!StartChecks()) return;
+    // Held to the end of the run: another window's run or undo is refused
+    // rather than interleaved with this one.
+    const RunLock lock(f_.services().programFolder);
+    if (!lock.Held()) {
+        Message(RunLock::kBusyMessage, gui::MsgIcon::Error);
+        return;
+    }
+    ClearRunLeftovers(f_.services().programFolder);
     f_.holdReply_ = true;
     AtExit showReply{[this] {
         f_.holdReply_ = false;
@@ -173,6 +183,11 @@ void ImportRun::Execute() {
 
     autoNumbering_ = f_.chk3->isChecked();
     if (autoNumbering_) FindStartNumber();
+    // Rows at or below this mark stood before the run; the undo keeps them.
+    f_.AQ2.SetSql("select max(rowid) as mark from song");
+    f_.AQ2.Open();
+    records_.SetRowMark(f_.AQ2.FieldAsInteger("mark"));
+    f_.AQ2.Close();
 
     // The hidden memos stay empty: the rollback files come from the run's
     // own records.
@@ -418,6 +433,9 @@ void ImportRun::CommitGroupWhenDue() {
 // Each log is tried even when one before it fails: the rollback files must
 // describe this run, not the run before it.
 void ImportRun::SaveLogs() {
+    // A run that changed nothing puts the logs before it aside only now,
+    // before "opdetail.txt" is replaced.
+    records_.Begin();
     std::exception_ptr first;
     try {
         log_.Finish();
@@ -435,7 +453,7 @@ void ImportRun::SaveLogs() {
 
 // A run that fails midway: a file renamed for a row that did not come is
 // moved back (or, when that fails too, left recorded), the group is committed
-// or taken back, and when anything was changed the logs are written so that
+// or taken back, and when anything of it stands the logs are written so that
 // the undo can reverse it. The failure itself is shown by the caller.
 void ImportRun::KeepWhatWasDone() {
     if (unposted_) {
@@ -451,6 +469,16 @@ void ImportRun::KeepWhatWasDone() {
     log_.Add(groupLines_);
     groupLines_.clear();
     if (!records_.Begun()) return;
+    // Nothing of the run stands: the last complete run's logs stay its own,
+    // so it can still be undone.
+    if (!records_.Stands()) {
+        try {
+            records_.PutBack();
+        } catch (...) {
+            // The next run or undo puts them back.
+        }
+        return;
+    }
     try {
         SaveLogs();
     } catch (...) {

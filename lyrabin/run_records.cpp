@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "lyrabin/rules/run_entry.h"
+#include "lyrabin/step_hook.h"
 #include "platform/errors.h"
 #include "platform/lines_file.h"
 #include "platform/text.h"
@@ -42,9 +43,16 @@ std::string WriteBeside(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 RunRecords::RunRecords(std::string folder, std::string target)
-    : folder_(std::move(folder)), targetLine_(platform::Utf8ToCp936(target) + "\r\n") {
+    : folder_(std::move(folder)),
+      target_(platform::Utf8ToCp936(target)),
+      targetLine_(target_ + "\r\n"),
+      aside_(folder_) {
     renames_.path = folder_ + kRenameFile;
     rows_.path = folder_ + kRowFile;
+}
+
+void RunRecords::SetRowMark(int64_t rowid) {
+    targetLine_ = target_ + "\r\n" + std::to_string(rowid) + "\r\n";
 }
 
 RunRecords::~RunRecords() { CloseFiles(); }
@@ -58,44 +66,54 @@ void RunRecords::CloseFiles() {
 
 void RunRecords::Begin() {
     if (begun_) return;
-    const std::string target = folder_ + kTargetFile;
-    std::vector<std::string> temps;
-    auto dropTemps = [&temps] {
-        for (const auto& t : temps) ::unlink(t.c_str());
-    };
+    aside_.Move();
     try {
-        temps.push_back(WriteBeside(rows_.path, ""));
-        temps.push_back(WriteBeside(target, targetLine_));
-        temps.push_back(WriteBeside(renames_.path, ""));
+        const std::string target = folder_ + kTargetFile;
+        std::vector<std::string> temps;
+        auto dropTemps = [&temps](size_t from) {
+            for (size_t k = from; k < temps.size(); ++k) ::unlink(temps[k].c_str());
+        };
+        try {
+            temps.push_back(WriteBeside(rows_.path, ""));
+            temps.push_back(WriteBeside(target, targetLine_));
+            temps.push_back(WriteBeside(renames_.path, ""));
+        } catch (...) {
+            dropTemps(0);
+            throw;
+        }
+        // The rename file comes last: a run killed before it left no record
+        // of a rename.
+        const std::string* places[] = {&rows_.path, &target, &renames_.path};
+        for (size_t i = 0; i < temps.size(); ++i) {
+            if (std::rename(temps[i].c_str(), places[i]->c_str()) != 0) {
+                int err = errno;
+                dropTemps(i);
+                Fail(*places[i], err);
+            }
+        }
+        platform::SyncFolderOf(folder_);
+        for (File* f : {&renames_, &rows_}) {
+            f->fd = ::open(f->path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (f->fd < 0) Fail(f->path, errno);
+        }
     } catch (...) {
-        dropTemps();
+        CloseFiles();
+        try {
+            aside_.PutBack();
+        } catch (...) {
+            // The next run or undo puts them back.
+        }
         throw;
     }
-    // The rename file goes first and comes back last: while it is missing
-    // the undo does nothing, so it never acts on two runs' files at once.
-    if (::unlink(renames_.path.c_str()) != 0 && errno != ENOENT) {
-        int err = errno;
-        dropTemps();
-        Fail(renames_.path, err);
-    }
-    const std::string* places[] = {&rows_.path, &target, &renames_.path};
-    for (size_t i = 0; i < temps.size(); ++i) {
-        if (std::rename(temps[i].c_str(), places[i]->c_str()) != 0) {
-            int err = errno;
-            for (size_t k = i; k < temps.size(); ++k) ::unlink(temps[k].c_str());
-            Fail(*places[i], err);
-        }
-    }
-    platform::SyncFolderOf(folder_);
-    for (File* f : {&renames_, &rows_}) {
-        f->fd = ::open(f->path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (f->fd < 0) {
-            int err = errno;
-            CloseFiles();
-            Fail(f->path, err);
-        }
-    }
     begun_ = true;
+    Step("records begun");
+}
+
+void RunRecords::PutBack() {
+    if (!begun_) return;
+    CloseFiles();
+    begun_ = false;
+    aside_.PutBack();
 }
 
 // Bytes appended whole, or the file cut back to its last whole line.
@@ -125,6 +143,8 @@ RunRecords::Line RunRecords::AddRename(const std::string& newPath, const std::st
     platform::AppendLine(record_, RenameRollbackLine(newPath, songPath));
     const Line line{true, renames_.size, record_.size()};
     Write(renames_, record_);
+    ++live_;
+    Step("rename recorded");
     return line;
 }
 
@@ -132,11 +152,13 @@ RunRecords::Line RunRecords::AddRow(const std::string& bh) {
     if (broken_ || rows_.fd < 0) Fail(rows_.path, EIO);
     const size_t before = rows_.held.size();
     platform::AppendLine(rows_.held, RowRollbackLine(bh));
+    ++live_;
     return Line{false, rows_.size + before, rows_.held.size() - before};
 }
 
 void RunRecords::Drop(const Line& line) {
     (line.rename ? renames_ : rows_).dropped.emplace_back(line.offset, line.size);
+    if (live_ > 0) --live_;
 }
 
 void RunRecords::Sync() {
@@ -221,7 +243,14 @@ void RunRecords::WriteFinal() {
     } catch (const std::exception& e) {
         keep(e, folder_ + kTargetFile);
     }
+    // On a failure the logs aside stay for the next run or undo, which puts
+    // them back when the files written show no change that may stand.
     if (first) std::rethrow_exception(first);
+    try {
+        aside_.Drop();
+    } catch (...) {
+        // Left for the next run or undo; this run's logs are in place.
+    }
 }
 
 }  // namespace lyrabin

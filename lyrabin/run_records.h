@@ -5,10 +5,14 @@
 // the disk before each commit. A rename line goes out before its rename; row
 // lines wait for the commit, as a row not committed dies with the process.
 // At the end the files are rewritten with exactly the lines of what stands.
+// The last complete run's logs are kept aside until this run's stand.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "lyrabin/logs_aside.h"
 
 namespace lyrabin {
 
@@ -21,8 +25,13 @@ public:
     RunRecords(const RunRecords&) = delete;
     RunRecords& operator=(const RunRecords&) = delete;
 
-    // Replaces the run before's rollback files with empty ones and writes
-    // the target record; done right before the run's first change.
+    // The largest rowid of table song before the run's first row: the
+    // target record's second line, so that the undo leaves older rows alone.
+    void SetRowMark(int64_t rowid);
+
+    // Moves the run before's logs aside, puts empty rollback files in their
+    // place and writes the target record; done right before the run's first
+    // change.
     void Begin();
     bool Begun() const { return begun_; }
     // A line could not be written whole; nothing more may be changed.
@@ -39,6 +48,8 @@ public:
     Line AddRow(const std::string& bh);
     // The change the line describes did not happen or was taken back.
     void Drop(const Line& line);
+    // Whether any line added is not dropped: a change of the run may stand.
+    bool Stands() const { return live_ > 0; }
 
     // The row lines held written, then both rollback files flushed to disk;
     // done right before each commit.
@@ -48,6 +59,9 @@ public:
     // begins first when no change was made. Every file is tried; the first
     // failure is raised.
     void WriteFinal();
+    // The run ends with nothing of it standing: the run before's logs go
+    // back in place, byte for byte.
+    void PutBack();
 
     static constexpr const char* kRenameFile = "rollback_ren.txt";
     static constexpr const char* kRowFile = "rollback_db.txt";
@@ -71,7 +85,10 @@ private:
     void CloseFiles();
 
     std::string folder_;
+    std::string target_;
     std::string targetLine_;
+    LogsAside aside_;
+    size_t live_ = 0;
     File renames_;
     File rows_;
     std::string record_;  // the rename line being written, its room kept

@@ -10,6 +10,8 @@
 #include "lyrabin/form.h"
 #include "lyrabin/queries_closed.h"
 #include "lyrabin/rules/rollback.h"
+#include "lyrabin/run_leftovers.h"
+#include "lyrabin/run_lock.h"
 #include "platform/files.h"
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
@@ -158,6 +160,17 @@ void TForm1::SpeedButton1Click() {
                                       gui::MsgButtons::Ok);
         return;
     }
+    // Held to the end: the rollback files are read and acted on by this
+    // undo alone, never while another window's run writes them.
+    const RunLock lock(services_.programFolder);
+    if (!lock.Held()) {
+        services_.dialogs->MessageBox(this, RunLock::kBusyMessage, gui::MsgIcon::Error,
+                                      gui::MsgButtons::Ok);
+        return;
+    }
+    // A killed run's leftovers first: the logs it kept aside go back when
+    // nothing of it stands, so this undo reverses the last complete run.
+    ClearRunLeftovers(services_.programFolder);
     QueriesClosed closed(AQ1, AQ2);
 
     const std::string& folder = services_.programFolder;

@@ -1,5 +1,5 @@
 // A run that fails midway: what stands is logged, a file whose row failed is
-// moved back, and a run that changed nothing leaves the earlier logs.
+// moved back, and a run of which nothing stands leaves the earlier logs.
 #include <filesystem>
 
 #include "lyrabin_run/run_fixture.h"
@@ -88,13 +88,14 @@ TEST_F(RunFailure, FailureBeforeAnyChangeKeepsTheEarlierLogs) {
     ExpectEarlierLogs();
 }
 
-// The rename was recorded before it was made, so the earlier run's rollback
-// files are gone; moved back, nothing of this run stands.
+// The rename was recorded before it was made; moved back, nothing of this run
+// stands, so the earlier run's four logs are back byte for byte.
 TEST_F(RunFailure, FileWhoseRowFailsIsMovedBack) {
     CreateTargetDatabase(target, {.omit = {"xg"}});
     std::string bytes = TempDir::read(Stamp("c.mpg", 7));
     Known(7);
     EarlierLogs();
+    program.write("rollback_target.txt", "/earlier.mdb\r\n0\r\n");
     StartOn(folder);
     Run();
     ASSERT_EQ(world.dialogs->shown.size(), 1u);
@@ -102,9 +103,8 @@ TEST_F(RunFailure, FileWhoseRowFailsIsMovedBack) {
     EXPECT_NE(world.dialogs->shown[0].text.find("xg"), std::string::npos);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"c.mpg", bytes}}));
     EXPECT_TRUE(Column("bh").empty());
-    EXPECT_EQ(Log("opdetail.txt"), "");
-    EXPECT_EQ(Log("rollback_ren.txt"), "");
-    EXPECT_EQ(Log("rollback_db.txt"), "");
+    ExpectEarlierLogs();
+    EXPECT_EQ(Log("rollback_target.txt"), "/earlier.mdb\r\n0\r\n");
 }
 
 TEST_F(RunFailure, MissingDatabaseChangesNothing) {

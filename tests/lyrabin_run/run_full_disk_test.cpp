@@ -141,7 +141,8 @@ TEST_F(RunFullDisk, EveryLogStaysWholeAndTheUndoStillRestores) {
 
 // Row lines go out with their group's commit. When they find no room the
 // commit is not done: the group's rows are gone, its files have their names
-// back and say so, and the row file holds just the rows that stand.
+// back and say so, and the row file holds just the rows that stand (or the
+// earlier run's, when none does).
 TEST_F(RunFullDisk, RowLinesWithoutRoomAtTheCommitTakeTheGroupBack) {
     local = songs.file("data.mdb");
     CreateLocalDatabase(local);
@@ -183,7 +184,8 @@ TEST_F(RunFullDisk, RowLinesWithoutRoomAtTheCommitTakeTheGroupBack) {
         EXPECT_GT(lost, 0);
         added.insert(added.begin(), "1234");
         EXPECT_EQ(Column("bh"), added);
-        EXPECT_EQ(TempDir::read(rowFile), rowLines);
+        // With nothing of the run standing, the earlier run's logs are back.
+        EXPECT_EQ(TempDir::read(rowFile), rowLines.empty() ? earlier.at("rollback_db.txt") : rowLines);
         std::filesystem::remove(disk + "filler");
         form.reset();
     }

@@ -2,7 +2,10 @@
 // undo from a fresh window gives back the folder and table song exactly. The
 // run goes in a child process (this test program started again); the parent
 // kills it at the k-th change it sees in the song folder and the program
-// folder (renames, rollback lines, logs written), k chosen by a seed.
+// folder (renames, rollback lines, logs written), k chosen by a seed. The
+// logs of an earlier run stand beside it, naming a file it really renamed:
+// a killed run that renamed nothing leaves them for the undo, which then
+// reverses that earlier run; one that did is reversed itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,32 +21,14 @@
 #include <iostream>
 #include <random>
 
-#include "gui_support/qt_app.h"
+#include "lyrabin_run/child_run.h"
 #include "lyrabin_run/run_fixture.h"
-
-extern char** environ;
 
 namespace testing_support {
 namespace {
 
 constexpr int kFiles = 2000;
 constexpr int kKills = 22;
-
-// The child's part: runs the import on the folders the parent names.
-TEST(RunKillChild, ImportsWhenStartedByTheKillTest) {
-    const char* program = std::getenv("LYRABIN_KILL_PROGRAM");
-    if (!program) GTEST_SKIP() << "started only by the kill test";
-    EnsureApplication();
-    TestWorld world;
-    lyrabin::TForm1 form(world.Make(program));
-    form.SpeedButton3->click();  // local data
-    form.E2->setText(QString::fromUtf8(std::getenv("LYRABIN_KILL_TARGET")));
-    form.E1->setText(QString::fromUtf8(std::getenv("LYRABIN_KILL_FOLDER")));
-    char enter = '\r';
-    form.E1KeyPress(form.E1, enter);
-    form.bb2->click();
-    EXPECT_EQ(world.dialogs->texts().back(), "处理完成！！");
-}
 
 class RunKill : public ImportRunTest {
 protected:
@@ -60,6 +45,7 @@ protected:
         CreateTargetDatabase(target);
         Exec(target, "insert into song (bh, gm) values ('1234', 'kept row')");
         Exec(target, "insert into song (bh) values ('x')");
+        Exec(target, "insert into song (bh, gm) values ('9001', 'earlier run')");
         startTarget = TempDir::read(target);
         std::string columns = "fno, fmusicname, fsinger, flanguage, ftracksnum, fmtvorvcd, ftheme";
         Exec(local, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -78,68 +64,80 @@ protected:
         }
         std::filesystem::remove(target + "-journal");
         std::ofstream(target, std::ios::binary | std::ios::trunc) << startTarget;
-        // Logs of an earlier run that name nothing that is here.
-        program.write("rollback_ren.txt", "/gone/1.mpg --> /gone/a.mpg\r\n");
-        program.write("rollback_db.txt", "delete from song where bh=\"gone\"\r\n");
-        program.write("rollback_target.txt", platform::Utf8ToCp936(target) + "\r\n");
+        // The earlier run gave earlier.mpg the name 9001.mpg and added row
+        // 9001 after the two rows before it; no number, so this run leaves it.
+        Stamp("9001.mpg", 0);
+        program.write("opdetail.txt", LogBytes({"9001 数据添加成功"}));
+        program.write("rollback_ren.txt", LogBytes({In("9001.mpg") + " --> " + In("earlier.mpg")}));
+        program.write("rollback_db.txt", "delete from song where bh=\"9001\"\r\n");
+        program.write("rollback_target.txt", LogBytes({target, "2"}));
     }
 
-    struct ChildRun {
+    // The start with the earlier run undone.
+    static std::map<std::string, std::string> EarlierUndone(std::map<std::string, std::string> files) {
+        files["earlier.mpg"] = files.at("9001.mpg");
+        files.erase("9001.mpg");
+        return files;
+    }
+    static std::vector<std::map<std::string, std::string>> EarlierUndone(
+        std::vector<std::map<std::string, std::string>> table) {
+        std::erase_if(table, [](const auto& row) { return row.at("bh") == "text:9001"; });
+        return table;
+    }
+
+    // Nothing of a killed run, of its logs or of their temporary files stays
+    // in the program folder after the undo.
+    void ExpectNoLeftovers() const {
+        for (const auto& e : std::filesystem::directory_iterator(program.path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".aside"), std::string::npos) << name;
+        }
+    }
+
+    struct Outcome {
         bool killed = false;
         int events = 0;
         int lastRename = 0;  // the event of the last rename seen
+        bool renamed = false;  // a song file got its number name
     };
 
     // Runs the import in a child; kills it at event killAt (0: never).
-    ChildRun RunChild(int killAt) {
-        ChildRun out;
+    Outcome RunChild(int killAt) {
+        Outcome out;
         int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         EXPECT_GE(watch, 0);
         const int songWatch = inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO);
         inotify_add_watch(watch, program.path().c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO);
 
-        char self[PATH_MAX] = {};
-        EXPECT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("LYRABIN_KILL_PROGRAM=" + program.path());
-        env.push_back("LYRABIN_KILL_TARGET=" + target);
-        env.push_back("LYRABIN_KILL_FOLDER=" + folder);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string filter = "--gtest_filter=RunKillChild.*";
-        char* argv[] = {self, filter.data(), nullptr};
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // The parent's current folder may be one the test removed.
-            if (chdir("/") != 0) _exit(126);
-            int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            execve(self, argv, envp.data());
-            _exit(127);
-        }
+        ChildRun child({program.path(), target, folder, "", 1, false});
         int status = 0;
         bool done = false;
         alignas(inotify_event) char buffer[64 * 1024];
-        while (!done) {
-            pollfd p{watch, POLLIN, 0};
-            poll(&p, 1, 5);
+        auto drain = [&] {
             for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
                 for (char* at = buffer; at < buffer + n;) {
                     auto* event = reinterpret_cast<inotify_event*>(at);
                     at += sizeof(inotify_event) + event->len;
                     ++out.events;
-                    if (event->wd == songWatch) out.lastRename = out.events;
-                    if (killAt && out.events == killAt && !out.killed) {
-                        kill(pid, SIGKILL);
+                    if (event->wd == songWatch) {
+                        out.lastRename = out.events;
+                        out.renamed = true;
+                    }
+                    if (killAt && out.events == killAt && !out.killed && !done) {
+                        kill(child.pid(), SIGKILL);
                         out.killed = true;
                     }
                 }
             }
-            done = waitpid(pid, &status, WNOHANG) == pid;
+        };
+        while (!done) {
+            pollfd p{watch, POLLIN, 0};
+            poll(&p, 1, 5);
+            drain();
+            done = child.Ended(status);
         }
+        drain();  // what the child did right before its end
         close(watch);
         if (!out.killed) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -180,7 +178,7 @@ TEST_F(RunKill, UndoAfterAKillAtAnyPointRestoresTheStart) {
     const auto files = Files();
     const auto table = Table();
     auto t0 = std::chrono::steady_clock::now();
-    const ChildRun whole = RunChild(0);
+    const Outcome whole = RunChild(0);
     auto t1 = std::chrono::steady_clock::now();
     ASSERT_EQ(Column("bh").size(), table.size() + kFiles);
     ASSERT_GT(whole.lastRename, kFiles / 2);
@@ -200,8 +198,13 @@ TEST_F(RunKill, UndoAfterAKillAtAnyPointRestoresTheStart) {
         const int at = i % 4 == 3 ? atEnd(random) : during(random);
         SCOPED_TRACE("kill at event " + std::to_string(at) + ", seed " + std::to_string(seed));
         FreshStart();
-        if (RunChild(at).killed) ++kills;
-        UndoAndCompare(files, table);
+        const Outcome killed = RunChild(at);
+        if (killed.killed) ++kills;
+        if (killed.renamed)
+            UndoAndCompare(files, table);
+        else
+            UndoAndCompare(EarlierUndone(files), EarlierUndone(table));
+        ExpectNoLeftovers();
         if (HasFailure()) break;
     }
     EXPECT_GE(kills, 20);

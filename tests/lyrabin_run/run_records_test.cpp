@@ -1,6 +1,7 @@
 // What the run leaves for the undo: rollback files with exactly the lines of
-// what stands, the target record beside them, no path the logs would change,
-// and no row reported added that a failed commit lost.
+// what stands, the target record beside them (the database and the largest
+// rowid before the run), no path the logs would change, and no row reported
+// added that a failed commit lost.
 #include <sqlite3.h>
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ TEST_F(RunRecords, RunLeavesExactRollbackFilesAndItsTarget) {
     Run();
     EXPECT_EQ(Log("rollback_ren.txt"), LogBytes({In("1235.vob") + " --> " + In("d.vob")}));
     EXPECT_EQ(Log("rollback_db.txt"), "delete from song where bh=\"1235\"\r\n");
-    EXPECT_EQ(Log("rollback_target.txt"), LogBytes({target}));
+    EXPECT_EQ(Log("rollback_target.txt"), LogBytes({target, "1"}));  // the one row before
     EXPECT_EQ(Column("路径1"), (std::vector<std::string>{"", folder + "/"}));
     EXPECT_EQ(form->MemoHis->Count() + form->MemoDB->Count(), 0);  // nothing reads them
 }
@@ -55,7 +56,7 @@ TEST_F(RunRecords, RunThatChangesNothingEmptiesTheRollbackFilesAndNamesItsTarget
     Run();
     EXPECT_EQ(Log("rollback_ren.txt"), "");
     EXPECT_EQ(Log("rollback_db.txt"), "");
-    EXPECT_EQ(Log("rollback_target.txt"), LogBytes({target}));
+    EXPECT_EQ(Log("rollback_target.txt"), LogBytes({target, "1"}));
 }
 
 // Names the undo would read back otherwise: neither renamed nor given a
@@ -115,6 +116,7 @@ TEST_F(RunRecords, FailedCommitMovesTheGroupBackAndEndsTheRun) {
     Known(7);
     Known(8);
     program.write("rollback_ren.txt", "earlier --> run\r\n");
+    program.write("opdetail.txt", "earlier\r\n");
     const auto files = Files();
     const auto table = Table();
     StartOn(folder);
@@ -134,9 +136,10 @@ TEST_F(RunRecords, FailedCommitMovesTheGroupBackAndEndsTheRun) {
         In("c.mpg") + " 数据未能写入数据库，数据添加失败。已恢复原文件名。",
         In("d.mpg") + " 数据未能写入数据库，数据添加失败。已恢复原文件名。"};
     EXPECT_EQ(MemoLines(), lines);
-    EXPECT_EQ(Log("opdetail.txt"), LogBytes(lines));
-    EXPECT_EQ(Log("rollback_ren.txt"), "");
-    EXPECT_EQ(Log("rollback_db.txt"), "");
+    // Nothing of the run stands: the earlier logs stay as they were.
+    EXPECT_EQ(Log("opdetail.txt"), "earlier\r\n");
+    EXPECT_EQ(Log("rollback_ren.txt"), "earlier --> run\r\n");
+    EXPECT_FALSE(std::filesystem::exists(program.file("rollback_db.txt")));
 }
 
 }  // namespace
