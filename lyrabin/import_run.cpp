@@ -433,21 +433,23 @@ void ImportRun::CommitGroupWhenDue() {
 // Each log is tried even when one before it fails: the rollback files must
 // describe this run, not the run before it.
 void ImportRun::SaveLogs() {
-    // A run that changed nothing puts the logs before it aside only now,
-    // before "opdetail.txt" is replaced.
-    records_.Begin();
     std::exception_ptr first;
-    try {
-        log_.Finish();
-    } catch (...) {
-        first = std::current_exception();
-    }
-    f_.pump_();
-    try {
-        records_.WriteFinal();
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
+    // Every step waits for the disk, so all of it runs beside the window.
+    Beside([this, &first] {
+        // A run that changed nothing puts the logs before it aside only now,
+        // before "opdetail.txt" is replaced.
+        records_.Begin();
+        try {
+            log_.Finish();
+        } catch (...) {
+            first = std::current_exception();
+        }
+        try {
+            records_.WriteFinal();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    });
     if (first) std::rethrow_exception(first);
 }
 
