@@ -7,67 +7,32 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <iterator>
+#include <string_view>
 
+#include "platform/gui/memo_line.h"
 #include "platform/lines_file.h"
 
 namespace gui {
 namespace {
 
-// The characters at which the document starts a new block; CR LF is one.
-bool IsBreak(QChar c) {
-    return c == QChar('\n') || c == QChar('\r') || c == QChar::ParagraphSeparator ||
-           c == QChar(0xFDD0) || c == QChar(0xFDD1);
+// A soft break typed by the operator reads as a line end, as in the
+// memo's plain text.
+std::string LineText(std::string t) {
+    static constexpr std::string_view kSoftBreak = "\xE2\x80\xA8";
+    for (size_t at = t.find(kSoftBreak); at != std::string::npos; at = t.find(kSoftBreak, at))
+        t.replace(at, kSoftBreak.size(), 1, '\n');
+    return t;
 }
 
-// Cuts a text that ends in a break where the document would start its
-// blocks, giving each line's start and length to line; the count of lines.
-template <class Line>
-qsizetype CutLines(const QString& text, Line&& line) {
-    qsizetype n = 0, start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsBreak(text[i])) continue;
-        line(start, i - start);
-        ++n;
-        if (text[i] == QChar('\r') && i + 1 < text.size() && text[i + 1] == QChar('\n')) ++i;
-        start = i + 1;
-    }
-    return n;
+std::string LineText(const QString& t) { return LineText(t.toStdString()); }
+
+void AppendAside(AsideLines& aside, const QString& line) {
+    const QByteArray utf8 = line.toUtf8();
+    aside.Append(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-qsizetype BreakCount(const QString& text) {
-    return CutLines(text, [](qsizetype, qsizetype) {});
-}
-
-// The document's lines: its blocks but the empty one after the last break.
-std::vector<QString> DocumentLines(const QTextDocument* doc) {
-    std::vector<QString> lines;
-    lines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!b.next().isValid() && b.length() <= 1) break;
-        lines.push_back(b.text());
-    }
-    return lines;
-}
-
-// The lines, each followed by a break.
-template <class It>
-QString Joined(It first, It last) {
-    qsizetype size = 0;
-    for (It it = first; it != last; ++it) size += it->size() + 1;
-    QString text;
-    text.reserve(size);
-    for (It it = first; it != last; ++it) {
-        text += *it;
-        text += QChar('\n');
-    }
-    return text;
-}
-
-std::string LineText(QString t) {
-    t.replace(QChar::LineSeparator, QChar('\n'));
-    return t.toStdString();
-}
+// Whether the block is the empty place after the document's last break.
+bool IsEndPlace(const QTextBlock& b) { return !b.next().isValid() && b.length() <= 1; }
 
 // Changes the document without an undo step: the lines moved between the
 // document and the aside are no edit of the operator's.
@@ -93,30 +58,31 @@ struct OwnEdit {
 // one more line.
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // A word longer than the width breaks where the width ends, as in the
-    // platform's memo; a long path stays readable.
+    // A word longer than the width breaks where the width ends, so a long
+    // path stays readable.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
     // Text replaced from outside (setPlainText, clear) replaces the lines
     // kept aside as well.
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int from, int removed, int added) {
-                if (ownEdit_ || older_.empty() || from != 0) return;
+                if (ownEdit_ || aside_.Empty() || from != 0) return;
                 const int before = document()->characterCount() - added + removed;
-                if (removed > 0 && removed >= before - 1) older_.clear();
+                if (removed > 0 && removed >= before - 1) aside_.Clear();
             });
 }
 
 void Memo::Clear() {
     pending_.clear();
-    older_.clear();
+    pendingLines_ = 0;
+    aside_.Clear();
     clear();
-    followedAt_ = 0;
 }
 
 void Memo::Add(const std::string& line) {
-    pending_ += QString::fromStdString(line);
+    pending_ += OneLine(line);
     pending_ += QChar('\n');
+    ++pendingLines_;
     if (!flushPosted_) {
         flushPosted_ = true;
         QMetaObject::invokeMethod(
@@ -133,45 +99,41 @@ void Memo::Flush() {
     if (pending_.isEmpty()) return;
     QString text;
     text.swap(pending_);
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (!document()->isEmpty() && cursor.block().length() > 1) text.prepend(QChar('\n'));
-    // The view follows the end while it is where the memo last put it or at
-    // the end; one the operator has moved up stays where it is.
-    QScrollBar* bar = verticalScrollBar();
-    const bool follow = bar->value() == followedAt_ || bar->value() >= bar->maximum();
+    const qsizetype added = pendingLines_;
+    pendingLines_ = 0;
+    QTextDocument* doc = document();
+    // A typed last line without its break stays a line of its own.
+    const bool open = doc->lastBlock().length() > 1;
+    if (open) text.prepend(QChar('\n'));
     // A memo with the focus is in the operator's hands: it keeps all its
     // lines, so no key of his waits for the older ones to come back.
-    const bool mayKeepAside = follow && !hasFocus();
-    const qsizetype added = mayKeepAside ? BreakCount(text) : 0;
-    if (mayKeepAside && document()->blockCount() + added > 2 * kKeptLines) {
-        KeepNewest(std::move(text), added);
-        cursor = QTextCursor(document());
+    if (!hasFocus() && doc->blockCount() + added > 2 * kKeptLines) {
+        KeepNewest(std::move(text), added, open);
     } else {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
     }
-    if (follow) {
-        // The caret goes after the newest line's break and the view shows
-        // it, as the line-adding of the platform's memo does.
-        cursor.movePosition(QTextCursor::End);
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        bar->setValue(bar->maximum());
-        followedAt_ = bar->value();
-    }
+    // The caret goes after the newest line's break and the view shows it,
+    // wherever the operator had scrolled: what a run adds is always seen.
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    ensureCursorVisible();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
-void Memo::KeepNewest(QString text, qsizetype added) {
+void Memo::KeepNewest(QString text, qsizetype added, bool open) {
     QTextDocument* doc = document();
-    // The last block is empty or a line whose break the text brings.
-    const qsizetype complete = doc->blockCount() - 1;
     OwnEdit edit(doc, ownEdit_);
     if (added < kKeptLines) {
         // A few lines: the oldest blocks go aside and the text follows the
         // rest, so no line is put into the document twice.
+        const qsizetype complete = doc->blockCount() - 1;
         const qsizetype aside = std::max<qsizetype>(0, complete + added - kKeptLines);
         QTextBlock b = doc->begin();
-        for (qsizetype i = 0; i < aside; ++i, b = b.next()) older_.push_back(b.text());
+        for (qsizetype i = 0; i < aside; ++i, b = b.next()) AppendAside(aside_, b.text());
         QTextCursor head(doc);
         head.setPosition(b.position(), QTextCursor::KeepAnchor);
         head.removeSelectedText();
@@ -180,37 +142,38 @@ void Memo::KeepNewest(QString text, qsizetype added) {
         end.insertText(text);
         return;
     }
-    // Many lines: all the document's go aside, and only the newest of the
-    // text's come in.
-    std::vector<QString> lines = DocumentLines(doc);
-    lines.reserve(static_cast<size_t>(complete + added + 1));
-    // A last line without its break got it at the front of the text.
-    if (doc->lastBlock().length() > 1) text.remove(0, 1);
-    CutLines(text, [&](qsizetype start, qsizetype length) {
-        lines.push_back(text.mid(start, length));
-    });
-    const size_t keep = std::min(lines.size(), static_cast<size_t>(kKeptLines));
-    const auto firstKept = lines.end() - static_cast<std::ptrdiff_t>(keep);
-    older_.insert(older_.end(), std::make_move_iterator(lines.begin()),
-                  std::make_move_iterator(firstKept));
-    doc->setPlainText(Joined(firstKept, lines.end()));
+    // Many lines: all the document's go aside, the text's oldest follow
+    // them, and its newest take the document's place.
+    for (QTextBlock b = doc->begin(); b.isValid() && !IsEndPlace(b); b = b.next())
+        AppendAside(aside_, b.text());
+    qsizetype start = open ? 1 : 0;  // that break closed the line now aside
+    for (qsizetype line = 0; line < added - kKeptLines; ++line) {
+        const qsizetype end = text.indexOf(QChar('\n'), start);
+        AppendAside(aside_, text.sliced(start, end - start));
+        start = end + 1;
+    }
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    all.insertText(QStringView(text).sliced(start).toString());
 }
 
 void Memo::Restore() {
-    if (older_.empty()) return;
-    const QString text = Joined(older_.begin(), older_.end());
-    std::vector<QString>().swap(older_);
-    // The view keeps its distance from the end, so a view that follows the
-    // end still does.
+    if (aside_.Empty()) return;
+    QString text;
+    text.reserve(static_cast<qsizetype>(aside_.TextSize()));
+    aside_.ForEachPiece([&](std::string_view piece) {
+        text += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    });
+    aside_.Clear();
+    // The view keeps its distance from the end, so a view that shows the
+    // newest line still does.
     QScrollBar* bar = verticalScrollBar();
-    const bool followed = bar->value() == followedAt_;
     const int fromEnd = bar->maximum() - bar->value();
     {
         OwnEdit edit(document(), ownEdit_);
         QTextCursor(document()).insertText(text);
     }
     bar->setValue(bar->maximum() - fromEnd);
-    if (followed) followedAt_ = bar->value();
 }
 
 bool Memo::event(QEvent* e) {
@@ -249,37 +212,54 @@ bool Memo::viewportEvent(QEvent* e) {
 
 void Memo::SetLines(const std::vector<std::string>& lines) {
     pending_.clear();
-    older_.clear();
+    pendingLines_ = 0;
+    aside_.Clear();
     QString text;
-    for (const auto& line : lines) text += QString::fromStdString(line) + QChar('\n');
+    for (const auto& line : lines) {
+        text += OneLine(line);
+        text += QChar('\n');
+    }
     setPlainText(text);
-    followedAt_ = 0;
 }
 
 void Memo::SetLine(int index, const std::string& line) {
-    std::vector<std::string> lines = Lines();
-    if (index < 0 || static_cast<size_t>(index) >= lines.size()) return;
-    lines[static_cast<size_t>(index)] = line;
-    SetLines(lines);
+    Flush();
+    if (index < 0) return;
+    const QString shown = OneLine(line);
+    const size_t at = static_cast<size_t>(index);
+    if (at < aside_.Size()) {
+        const QByteArray utf8 = shown.toUtf8();
+        aside_.Set(at, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        return;
+    }
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(at - aside_.Size()));
+    if (!block.isValid() || IsEndPlace(block)) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int view = bar->value();
+    ownEdit_ = true;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(shown);
+    ownEdit_ = false;
+    bar->setValue(view);
 }
 
 // Reading the lines puts the waiting ones into the document first.
 std::vector<std::string> Memo::Lines() const {
     const_cast<Memo*>(this)->Flush();
-    const std::vector<QString> shown = DocumentLines(document());
     std::vector<std::string> lines;
-    lines.reserve(older_.size() + shown.size());
-    for (const auto& line : older_) lines.push_back(LineText(line));
-    for (const auto& line : shown) lines.push_back(LineText(line));
+    lines.reserve(static_cast<size_t>(Count()));
+    for (size_t i = 0; i < aside_.Size(); ++i) lines.push_back(LineText(std::string(aside_.At(i))));
+    for (QTextBlock b = document()->begin(); b.isValid() && !IsEndPlace(b); b = b.next())
+        lines.push_back(LineText(b.text()));
     return lines;
 }
 
 int Memo::Count() const {
     const_cast<Memo*>(this)->Flush();
     const QTextDocument* doc = document();
-    const int older = static_cast<int>(older_.size());
-    if (doc->isEmpty()) return older;
-    return older + doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);
+    const int shown = doc->blockCount() - (IsEndPlace(doc->lastBlock()) ? 1 : 0);
+    return static_cast<int>(aside_.Size()) + shown;
 }
 
 void Memo::SaveToFile(const std::string& path) const { platform::SaveLines(path, Lines()); }

@@ -1,4 +1,5 @@
-// The log shows its newest line after a run, after an undo and after the next run.
+// The log shows its newest line after a run, after an undo and after the next
+// run, also when the operator had scrolled up.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -22,6 +23,8 @@ TEST_F(LogView, NewestLineInViewAfterRunUndoAndSecondRun) {
     StartOn(folder);
     form->show();
 
+    // Before the undo and the second run the operator scrolls up to read the
+    // run: what they add comes into view all the same.
     const struct Step {
         const char* name;
         std::function<void()> act;
@@ -33,9 +36,13 @@ TEST_F(LogView, NewestLineInViewAfterRunUndoAndSecondRun) {
          "操作完成，操作总数：30, 成功数：30,更名失败数：0,无记录数：0"},
     };
     for (const Step& step : steps) {
+        if (&step != &steps[0]) {
+            WheelUp(*form->Memo1, 40);
+            ASSERT_TRUE(LineInView(*form->Memo1, 0)) << step.name;
+        }
         step.act();
         ASSERT_EQ(MemoLines().back(), step.lastLine) << step.name;
-        EXPECT_TRUE(LastLineInView(*form->Memo1)) << step.name;
+        EXPECT_EQ(LastLineShown(*form->Memo1), step.lastLine) << step.name;
         EXPECT_FALSE(LineInView(*form->Memo1, 0)) << step.name << ": the log overflows the memo";
     }
 }

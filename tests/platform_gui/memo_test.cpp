@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -146,26 +147,36 @@ TEST_F(MemoViewTest, NewestLineStaysInViewWhileLinesArrive) {
     EXPECT_TRUE(LastLineInView(memo));
 }
 
-TEST_F(MemoViewTest, OperatorScrolledUpKeepsHisViewUntilBackAtTheEnd) {
-    using testing_support::LastLineInView;
+// Wherever the operator scrolled, the newest line comes into view with the
+// caret after it, and the top of the log stays within reach.
+TEST_F(MemoViewTest, AddedLineComesIntoViewAfterTheOperatorScrolledUp) {
+    using testing_support::LastLineShown;
     using testing_support::LineInView;
-    AddLines(30, "first run ");
-    ASSERT_TRUE(LastLineInView(memo));
-    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_TRUE(LineInView(memo, 0));
-    AddLines(10, "more ");
-    EXPECT_TRUE(LineInView(memo, 0)) << "the view stays where the operator put it";
-    EXPECT_FALSE(LastLineInView(memo));
-
-    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
-    AddLines(10, "after ");
-    EXPECT_TRUE(LastLineInView(memo));
-
-    // Replacing the lines follows the end again.
-    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
-    memo.SetLines({"a", "b"});
-    AddLines(30, "set ");
-    EXPECT_TRUE(LastLineInView(memo));
+    struct Case {
+        const char* name;
+        std::function<void()> scrollUp;
+    } cases[] = {
+        {"keys", [&] { QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier); }},
+        {"wheel", [&] { testing_support::WheelUp(memo, 20); }},
+        {"bar", [&] { memo.verticalScrollBar()->setValue(0); }},
+    };
+    for (const auto& c : cases) {
+        memo.Clear();
+        AddLines(30, "first run ");
+        ASSERT_EQ(LastLineShown(memo), "first run 29") << c.name;
+        c.scrollUp();
+        ASSERT_TRUE(LineInView(memo, 0)) << c.name;
+        memo.Add("undo 0");
+        EXPECT_EQ(LastLineShown(memo), "undo 0") << c.name;
+        EXPECT_FALSE(LineInView(memo, 0)) << c.name;
+        EXPECT_TRUE(memo.textCursor().atEnd()) << c.name;
+        // A batch that arrives in one go too.
+        c.scrollUp();
+        AddLines(5, "second run ");
+        EXPECT_EQ(LastLineShown(memo), "second run 4") << c.name;
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_TRUE(LineInView(memo, 0)) << c.name << ": the top stays reachable";
+    }
 }
 
 TEST_F(MemoViewTest, TabMovesTheFocusOnAndTypesNothing) {

@@ -1,4 +1,5 @@
-// The log shows its newest line after each run, the memo growing run by run.
+// The log shows its newest line after each run, the memo growing run by run,
+// also when the operator had scrolled up.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,7 +13,9 @@ namespace tagquill_test {
 namespace {
 
 using testing_support::LastLineInView;
+using testing_support::LastLineShown;
 using testing_support::LineInView;
+using testing_support::WheelUp;
 using LogView = RunTest;
 
 TEST_F(LogView, NewestLineInViewAfterEachRun) {
@@ -24,8 +27,12 @@ TEST_F(LogView, NewestLineInViewAfterEachRun) {
     for (const char* run : {"first run", "second run"}) {
         f.bb2->click();
         ASSERT_EQ(MemoLines().back(), "文件总数：30,写入成功：30,写入失败：0") << run;
-        EXPECT_TRUE(LastLineInView(*f.Memo1)) << run;
+        EXPECT_EQ(LastLineShown(*f.Memo1), "文件总数：30,写入成功：30,写入失败：0") << run;
         EXPECT_FALSE(LineInView(*f.Memo1, 0)) << run << ": the log overflows the memo";
+        // The operator scrolls up to read the run; the next run's lines come
+        // into view all the same.
+        WheelUp(*f.Memo1, 40);
+        ASSERT_TRUE(LineInView(*f.Memo1, 0)) << run;
     }
     EXPECT_EQ(MemoLines().size(), 64u);
 }
