@@ -155,6 +155,8 @@ void ImportRun::FindStartNumber() {
 
 void ImportRun::Execute() {
     if (!StartChecks()) return;
+    // A silent song service shortens the waits of one run, not of the next.
+    if (f_.IdHTTP1) f_.IdHTTP1->ForgetTimeOuts();
     f_.holdReply_ = true;
     AtExit showReply{[this] {
         f_.holdReply_ = false;
