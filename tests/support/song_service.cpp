@@ -97,9 +97,12 @@ struct SongService::Impl {
         seen.push_back(request);
         ports.insert(req.remote_port);
         ++waiting;
+        // The delay of the moment the request came, so that releasing held
+        // requests does not make them late as well.
+        const auto late = std::chrono::steady_clock::now() + delay;
         // Held back at most a minute, so a forgotten knob cannot hang a test run.
         wake.wait_for(lock, std::chrono::seconds(60), [&] { return !hang || stopping; });
-        if (delay.count() > 0) wake.wait_for(lock, delay, [&] { return stopping; });
+        wake.wait_until(lock, late, [&] { return stopping; });
         --waiting;
 
         std::string body;
