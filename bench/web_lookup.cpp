@@ -2,7 +2,9 @@
 // loopback song service, with a floor loop of the same GETs over one
 // kept-alive libcurl connection to the same service. In Project every song is
 // new to songdata, so each lookup also adds its cache row; in ProjectCached
-// songdata holds them all already (a folder imported a second time).
+// songdata holds them all already (a folder imported a second time). Client
+// is the program's HTTP client alone, waiting through the multi interface,
+// over the same floor.
 #include <curl/curl.h>
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 
 #include "bench/floor_compare.h"
 #include "bench/import_world.h"
+#include "platform/http_client.h"
 #include "support/song_service.h"
 
 namespace {
@@ -93,7 +96,32 @@ void Floor(benchmark::State& state) {
     }
 }
 
+void Client(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto service = KnowingService();
+        const std::string prefix = service->url("/ktv.aspx?no=");
+        auto client = std::make_unique<platform::HttpClient>();
+        int hooks = 0;
+        client->SetWaitHook([&hooks] { ++hooks; });
+        state.ResumeTiming();
+
+        size_t bytes = 0;
+        for (int n = 1; n <= files; ++n) bytes += client->Get(prefix + std::to_string(n)).size();
+        benchmark::DoNotOptimize(bytes);
+
+        state.PauseTiming();
+        client.reset();
+        if (service->connectionCount() != 1) state.SkipWithError("the connection was not kept");
+        state.counters["hooks"] = hooks;
+        service.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(Project)->Apply(bench::AtSizes);
+BENCHMARK(Client)->Apply(bench::AtSizes);
 BENCHMARK(ProjectCached)->Apply(bench::AtSizes);
 BENCHMARK(Floor)->Apply(bench::AtSizes);
 
@@ -101,5 +129,8 @@ BENCHMARK(Floor)->Apply(bench::AtSizes);
 
 int main(int argc, char** argv) {
     return bench::RunComparisons(
-        argc, argv, {{"Project", "Floor", 2.0, 10000}, {"ProjectCached", "Floor", 2.0, 10000}});
+        argc, argv,
+        {{"Project", "Floor", 2.0, 10000},
+         {"ProjectCached", "Floor", 2.0, 10000},
+         {"Client", "Floor", 1.2, 10000}});
 }

@@ -172,6 +172,8 @@ void ImportRun::Execute() {
         return;
     }
     ClearRunLeftovers(f_.services().programFolder);
+    // A silent song service shortens the waits of one run, not of the next.
+    if (f_.IdHTTP1) f_.IdHTTP1->ForgetTimeOuts();
     f_.holdReply_ = true;
     AtExit showReply{[this] {
         f_.holdReply_ = false;

@@ -6,6 +6,7 @@
 #include "lyrabin/form.h"
 #include "lyrabin/rules/song_lookup_steps.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/request_wait.h"
 #include "platform/text.h"
 
 namespace lyrabin {
@@ -47,6 +48,9 @@ LookupOutcome TForm1::LookUpSong(int32_t number) {
     };
     bool found;
     try {
+        // The window repaints while the service keeps it waiting; the run's
+        // guard keeps its commands from starting.
+        gui::RequestWait wait(http);
         found = WebLookUp(http, AQ1, SiteHost, number, SongFields, ReplyText, buffer);
     } catch (...) {
         show();

@@ -23,8 +23,7 @@ QUrl ShellOpenAddress(const std::string& what) {
 Services RealServices() {
     Services s;
     s.dialogs = std::make_shared<QtDialogs>();
-    s.http = std::make_shared<platform::HttpClient>();
-    s.http->SetTimeouts(10000, 30000);
+    s.http = std::make_shared<platform::HttpClient>();  // with its own time-outs
     s.shellOpen = [](const std::string& what) {
         const QUrl address = ShellOpenAddress(what);
         if (!address.isEmpty()) QDesktopServices::openUrl(address);

@@ -124,6 +124,101 @@ TEST(HttpClient, TimeOutsOfOneRequestLeaveTheClientsOwn) {
     service.SetHang(false);
 }
 
+// How long a request took, and whether it brought its reply.
+struct Outcome {
+    bool replied;
+    std::chrono::milliseconds took;
+};
+
+Outcome Timed(HttpClient& client, const std::string& url) {
+    const auto start = std::chrono::steady_clock::now();
+    bool replied = true;
+    try {
+        client.Get(url);
+    } catch (const HttpError&) {
+        replied = false;
+    }
+    return {replied, std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start)};
+}
+
+// A byte every half second keeps the connection busy, never the request alive.
+TEST(HttpClient, TrickledReplyIsCutByTheWholeRequestTimeOut) {
+    using namespace std::chrono_literals;
+    SongService service;
+    service.SetTrickle(500ms);
+    HttpClient client;
+    client.SetTimeouts(1000, 1500);
+    const Outcome o = Timed(client, service.url("/ktv.aspx?no=1"));
+    EXPECT_FALSE(o.replied);
+    EXPECT_GE(o.took, 1400ms);
+    EXPECT_LT(o.took, 3000ms);
+}
+
+// After a time-out the client waits a second at most, until a reply of any
+// status gives the full wait back. The import run's tests try a new series.
+TEST(HttpClient, TimeOutShortensTheWaitsThatFollowUntilAReplyComes) {
+    using namespace std::chrono_literals;
+    SongService service;
+    HttpClient client;
+    client.SetTimeouts(1500, 1500);
+    const std::string url = service.url("/ktv.aspx?no=1");
+    enum Mode { Hang, Slow, Error };
+    struct Step {
+        Mode mode;
+        bool replied;
+        std::chrono::milliseconds atLeast, below;
+    } steps[] = {
+        {Hang, false, 1400ms, 2500ms},   // the full wait
+        {Slow, false, 900ms, 1200ms},    // cut after a second
+        {Error, false, 0ms, 500ms},      // a reply, if an error one
+        {Slow, true, 1150ms, 1500ms},    // waited for in full again
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        service.SetHang(step.mode == Hang);
+        service.SetDelay(step.mode == Slow ? 1200ms : 0ms);
+        service.SetStatus(step.mode == Error ? 500 : 200);
+        const Outcome o = Timed(client, url);
+        EXPECT_EQ(o.replied, step.replied) << "step " << index;
+        EXPECT_GE(o.took, step.atLeast) << "step " << index;
+        EXPECT_LT(o.took, step.below) << "step " << index;
+        ++index;
+    }
+    service.SetHang(false);
+}
+
+// The hook lets the caller run while the reply is awaited; a request
+// started from there fails at once and leaves the waiting one whole.
+TEST(HttpClient, WaitHookRunsDuringTheWaitAndCannotStartAnotherRequest) {
+    using namespace std::chrono_literals;
+    SongService service;
+    service.SetDelay(300ms);
+    service.SetBody(1, "the reply");
+    HttpClient client;
+    int calls = 0;
+    bool nestedFailed = false;
+    client.SetWaitHook([&] {
+        if (calls++ == 0) {
+            try {
+                client.Get(service.url("/ktv.aspx?no=2"));
+            } catch (const HttpError&) {
+                nestedFailed = true;
+            }
+        }
+    });
+    EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")), "the reply");
+    EXPECT_GE(calls, 2);
+    EXPECT_TRUE(nestedFailed);
+    EXPECT_EQ(service.requests().size(), 1u);
+
+    // Without a hook the wait is the same, only nobody is called.
+    client.SetWaitHook({});
+    const int before = calls;
+    EXPECT_EQ(client.Get(service.url("/ktv.aspx?no=1")), "the reply");
+    EXPECT_EQ(calls, before);
+}
+
 TEST(HttpClient, BodyOverTheCapFails) {
     SongService service;
     HttpClient client;

@@ -79,6 +79,9 @@ struct SongService::Impl {
     int status = 200;
     bool hang = false;
     bool stopping = false;
+    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds trickle{0};
+    int waiting = 0;
     size_t bodySize = 0;
     bool sized = false;
     std::vector<SeenRequest> seen;
@@ -93,8 +96,14 @@ struct SongService::Impl {
         std::unique_lock lock(mutex);
         seen.push_back(request);
         ports.insert(req.remote_port);
+        ++waiting;
+        // The delay of the moment the request came, so that releasing held
+        // requests does not make them late as well.
+        const auto late = std::chrono::steady_clock::now() + delay;
         // Held back at most a minute, so a forgotten knob cannot hang a test run.
         wake.wait_for(lock, std::chrono::seconds(60), [&] { return !hang || stopping; });
+        wake.wait_until(lock, late, [&] { return stopping; });
+        --waiting;
 
         std::string body;
         int code = status;
@@ -114,11 +123,29 @@ struct SongService::Impl {
             code = 404;
         }
         if (sized) body.assign(bodySize, 'A');
+        const auto interval = trickle;
         lock.unlock();
 
         res.status = code;
         for (const auto& [k, v] : headers) res.set_header(k, v);
+        if (interval.count() > 0 && !body.empty()) {
+            Trickle(res, std::move(body), interval);
+            return;
+        }
         res.set_content(body, "text/html");
+    }
+
+    void Trickle(httplib::Response& res, std::string body, std::chrono::milliseconds interval) {
+        auto text = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(
+            text->size(), "text/html",
+            [this, text, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                {
+                    std::unique_lock lock(mutex);
+                    if (wake.wait_for(lock, interval, [&] { return stopping; })) return false;
+                }
+                return sink.write(text->data() + offset, 1);
+            });
     }
 };
 
@@ -163,6 +190,21 @@ void SongService::SetHang(bool hang) {
         impl_->hang = hang;
     }
     impl_->wake.notify_all();
+}
+
+void SongService::SetDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->delay = delay;
+}
+
+void SongService::SetTrickle(std::chrono::milliseconds interval) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->trickle = interval;
+}
+
+int SongService::waiting() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->waiting;
 }
 
 void SongService::SetBodySize(size_t bytes) {

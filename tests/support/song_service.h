@@ -2,7 +2,9 @@
 // A loopback stand-in for the web song service on 127.0.0.1: answers
 // "/ktv.aspx?no=N" from a table of records, each sent as 10 leading bytes and
 // the Base64 text of its code page 936 bytes, with line breaks. Knobs make it
-// fail: a status code, a reply that never comes, a body of any size.
+// fail: a status code, a reply that never comes, comes late or trickles in,
+// a body of any size.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -53,8 +55,17 @@ class SongService {
     void SetBody(int number, const std::string& body);
     // Every reply from now on gets this status (200 again to stop).
     void SetStatus(int status);
-    // Replies are held back until Stop() or SetHang(false).
+    // Accepts and never answers: replies are held back until Stop() or
+    // SetHang(false).
     void SetHang(bool hang);
+    // Every reply from now on is sent this long after its request came
+    // (zero to stop); Stop() cuts the wait short.
+    void SetDelay(std::chrono::milliseconds delay);
+    // Every reply from now on sends its headers at once, then one byte of its
+    // body every interval (zero to stop), never faster than that.
+    void SetTrickle(std::chrono::milliseconds interval);
+    // Requests that have come but whose reply is not sent yet.
+    int waiting() const;
     // Every reply's body is this many bytes.
     void SetBodySize(size_t bytes);
     // A handler for another path, for tests of the client itself.
