@@ -75,6 +75,30 @@ TEST_F(FolderDialogTest, TitleAboveAFolderTreeWithOkAndCancelOnly) {
     EXPECT_EQ(ChildNames(tree, tree->rootIndex()), QStringList{"/"});
 }
 
+// The model reads a large folder in batches and sorts each batch in later,
+// which moves the rows below; the preselected folder two levels down is
+// still in view when all of them are in.
+TEST_F(FolderDialogTest, PreselectedFolderStaysInViewWhileALargeFolderAboveLoads) {
+    TempDir dir;
+    constexpr int kSiblings = 1500;
+    for (int i = 0; i < kSiblings; ++i) dir.mkdir("a" + std::to_string(1000 + i));
+    dir.mkdir("songs");
+    const std::string songs = dir.mkdir("songs/x");
+
+    gui::FolderDialog dialog(nullptr, "t", QString(), QString::fromStdString(songs));
+    dialog.show();
+    QTreeView* tree = dialog.tree();
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(WaitFor(
+        [&] { return tree->model()->rowCount(current.parent().parent()) == kSiblings + 1; }));
+    // Let the last sort and layout land.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dialog.ChosenFolder().toStdString(), songs);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+}
+
 TEST_F(FolderDialogTest, WithNothingPreselectedOkWaitsForAChoice) {
     TempDir dir;
     const std::string top = dir.mkdir("top");
