@@ -63,7 +63,7 @@ protected:
     gui::QtDialogs dialogs;
 };
 
-TEST_F(QtDialogsTest, MessageBoxesCarryThePlatformTitlesIconsAndButtons) {
+TEST_F(QtDialogsTest, MessageBoxesCarryTheirTitlesIconsAndButtons) {
     struct Case {
         gui::MsgIcon icon;
         gui::MsgButtons buttons;
