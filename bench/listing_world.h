@@ -9,10 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCollator>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>

@@ -113,7 +113,7 @@ private:
 
 void TForm1::bb2Click() {
     if (busy_) return;
-    gui::BusyGuard busy(busy_, {bb2, SpeedButton1, BB1, E1});
+    gui::BusyGuard busy(busy_, {bb2, SpeedButton1, BB1, E1, E2, BitBtn1});
     ImportRun(*this).Execute();
 }
 

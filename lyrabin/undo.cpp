@@ -153,7 +153,7 @@ int UndoRenames(const platform::FileLines& file, gui::Memo& log) {
 
 void TForm1::SpeedButton1Click() {
     if (busy_) return;
-    gui::BusyGuard busy(busy_, {bb2, SpeedButton1, BB1, E1});
+    gui::BusyGuard busy(busy_, {bb2, SpeedButton1, BB1, E1, E2, BitBtn1});
     const std::string database = E2->text().toStdString();
     if (database.empty()) {
         services_.dialogs->MessageBox(this, "请选择Quellan数据库！", gui::MsgIcon::Error,

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -18,7 +20,7 @@ FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& 
       tree_(new QTreeView(this)),
       model_(new QFileSystemModel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
-    // The caption the platform's own folder dialog carries.
+    // The caption of every folder dialog on a Chinese desktop.
     setWindowTitle(QStringLiteral("浏览文件夹"));
     title_->setWordWrap(true);
 
@@ -59,16 +61,33 @@ FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& 
     }
     tree_->expand(open);
     tree_->scrollTo(open, QAbstractItemView::PositionAtCenter);
-    // The model reads folders in the background; each folder read above the
-    // opened one moves it, so it is brought back into view until the operator
-    // chooses another.
-    const QString openPath = model_->filePath(open);
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this, openPath](const QString&) {
-        const QModelIndex index = model_->index(openPath);
-        if (index.isValid() && (tree_->currentIndex() == index || !tree_->currentIndex().isValid()))
+    // The model reads folders in the background, in batches, and sorts
+    // each batch in later; every row added or moved above the opened folder
+    // moves it, so it is brought back into view until the operator chooses
+    // another folder, scrolls, or opens or closes one.
+    openPath_ = model_->filePath(open);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { KeepOpenFolderInView(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { KeepOpenFolderInView(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { KeepOpenFolderInView(); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { KeepOpenFolderInView(); });
+    const auto stopFollowing = [this] { following_ = false; };
+    connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stopFollowing);
+    connect(tree_, &QTreeView::expanded, this, stopFollowing);
+    connect(tree_, &QTreeView::collapsed, this, stopFollowing);
+    resize(320, 360);
+}
+
+void FolderDialog::KeepOpenFolderInView() {
+    if (!following_ || scrollPending_) return;
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scrollPending_ = false;
+        const QModelIndex index = model_->index(openPath_);
+        const QModelIndex current = tree_->currentIndex();
+        if (current.isValid() && current != index) following_ = false;
+        if (following_ && index.isValid())
             tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     });
-    resize(320, 360);
 }
 
 QString FolderDialog::ChosenFolder() const {

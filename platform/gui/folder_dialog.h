@@ -27,10 +27,17 @@ public:
     QDialogButtonBox* buttons() const { return buttons_; }
 
 private:
+    // Brings the opened folder back into view soon, once for all changes
+    // that arrive together, until the operator chooses or scrolls.
+    void KeepOpenFolderInView();
+
     QLabel* title_;
     QTreeView* tree_;
     QFileSystemModel* model_;
     QDialogButtonBox* buttons_;
+    QString openPath_;
+    bool following_ = true;
+    bool scrollPending_ = false;
 };
 
 }  // namespace gui

@@ -1,11 +1,14 @@
 #include "platform/gui/list_order.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <QString>
+#include <unicode/ucol.h>
+#include <unicode/uscript.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <numeric>
 
@@ -15,33 +18,105 @@ namespace {
 // Below this many entries a sort takes a few milliseconds at most.
 constexpr size_t kSortBesideFrom = 5000;
 
-QCollator MakeCollator() {
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.sortKey(QString());  // opens the collation now, not at the first entry
+// The Chinese collation (pinyin for Chinese characters) with Latin letters
+// moved before Chinese ones, as a Chinese desktop's sorted list box shows
+// them: digits and signs, Latin, Chinese, then every other script. Secondary
+// strength ignores letter case. Null when the collation data is missing.
+UCollator* OpenCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("zh", &status);
+    if (U_FAILURE(status)) {
+        if (collator) ucol_close(collator);
+        return nullptr;
+    }
+    const int32_t order[] = {USCRIPT_LATIN, USCRIPT_HAN};
+    ucol_setReorderCodes(collator, order, 2, &status);
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        return nullptr;
+    }
     return collator;
 }
 
-// Opening the collation costs many milliseconds, so one is kept for the
-// program. A collator serves one thread at a time; a sort that finds it in
-// use (one started while another lets events through) opens its own.
+// Opening the collation costs milliseconds, so one is kept for the program.
+// A collator serves one thread at a time; a sort that finds it in use (one
+// started while another lets events through) opens its own.
 std::mutex sharedInUse;
 
-QCollator& SharedCollator() {
-    static QCollator collator = MakeCollator();
+UCollator* SharedCollator() {
+    static UCollator* collator = OpenCollator();
     return collator;
 }
 
-void SortWith(QCollator& collator, std::vector<std::string>& entries) {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(entries.size());
-    for (const std::string& e : entries)
-        keys.push_back(collator.sortKey(QString::fromUtf8(e.data(), qsizetype(e.size()))));
+struct CollatorCloser {
+    void operator()(UCollator* c) const {
+        if (c) ucol_close(c);
+    }
+};
 
+// Every entry's sort key, computed once, in one block of bytes; each key
+// ends in a NUL and holds no other.
+class SortKeys {
+  public:
+    SortKeys(UCollator* collator, const std::vector<std::string>& entries) {
+        offsets_.reserve(entries.size());
+        bytes_.reserve(entries.size() * 24);
+        std::vector<UChar> text;
+        for (const std::string& e : entries) {
+            offsets_.push_back(bytes_.size());
+            if (!collator) {
+                bytes_.push_back(0);
+                continue;
+            }
+            const int32_t length = ToUtf16(e, text);
+            const size_t at = bytes_.size();
+            size_t room = std::max<size_t>(64, static_cast<size_t>(length) * 4 + 16);
+            for (;;) {
+                bytes_.resize(at + room);
+                const int32_t need = ucol_getSortKey(collator, text.data(), length, &bytes_[at],
+                                                     static_cast<int32_t>(room));
+                if (need <= 0) {
+                    bytes_.resize(at);
+                    bytes_.push_back(0);
+                    break;
+                }
+                if (static_cast<size_t>(need) <= room) {
+                    bytes_.resize(at + static_cast<size_t>(need));
+                    break;
+                }
+                room = static_cast<size_t>(need);
+            }
+        }
+    }
+    int Compare(size_t a, size_t b) const {
+        return std::strcmp(reinterpret_cast<const char*>(&bytes_[offsets_[a]]),
+                           reinterpret_cast<const char*>(&bytes_[offsets_[b]]));
+    }
+
+  private:
+    // Bytes that are no UTF-8 count as U+FFFD.
+    static int32_t ToUtf16(const std::string& utf8, std::vector<UChar>& out) {
+        out.resize(utf8.size() + 1);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
+                             static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+        return U_FAILURE(status) ? 0 : length;
+    }
+
+    std::vector<uint8_t> bytes_;
+    std::vector<size_t> offsets_;
+};
+
+void SortWith(UCollator* collator, std::vector<std::string>& entries) {
+    const SortKeys keys(collator, entries);
     std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t{0});
+    // Entries of equal keys stand in the order of their bytes, so the
+    // order is total.
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = keys[a].compare(keys[b]);
+        const int c = keys.Compare(a, b);
         return c != 0 ? c < 0 : entries[a] < entries[b];
     });
     std::vector<std::string> sorted;
@@ -55,8 +130,8 @@ void Sort(std::vector<std::string>& entries) {
     if (lock.owns_lock()) {
         SortWith(SharedCollator(), entries);
     } else {
-        QCollator own = MakeCollator();
-        SortWith(own, entries);
+        std::unique_ptr<UCollator, CollatorCloser> own(OpenCollator());
+        SortWith(own.get(), entries);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The order of the song file list: the Chinese (China) collation of Qt's
-// collator with letter case ignored (pinyin order for Chinese names), the same
-// whatever the machine's locale. Each entry's key is computed once.
+// The order of the song file list: digits and signs, then Latin letters with
+// letter case ignored, then Chinese characters in pinyin order, then the
+// rest; the same whatever the machine's locale. Each entry's key is
+// computed once.
 #include <functional>
 #include <string>
 #include <vector>

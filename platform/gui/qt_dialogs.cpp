@@ -1,9 +1,15 @@
 #include "platform/gui/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/gui/folder_dialog.h"
 
@@ -42,6 +48,18 @@ QStringList NameFiltersFrom(const std::string& filter) {
     return filters;
 }
 
+int BoxWidthForTitle(const QString& title) {
+    // Title bars draw their text bold in the window font.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // Beside the text the bar holds the window's icon and up to three
+    // buttons, each about as wide as the bar is high, and the frame's edges.
+    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                             metrics.height() + 8);
+    return metrics.horizontalAdvance(title) + 4 * bar + 16;
+}
+
 namespace {
 
 QMessageBox::Icon QtIcon(MsgIcon icon) {
@@ -61,6 +79,12 @@ QMessageBox::Icon QtIcon(MsgIcon icon) {
 int RunBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
            QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, owner);
+    // The box sizes itself to its layout, so the room its title needs is an
+    // empty row across the layout, as wide as that title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(BoxWidthForTitle(title), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setDefaultButton(QMessageBox::Ok);
     if (buttons & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
     return box.exec();
@@ -109,6 +133,8 @@ bool QtDialogs::OpenFile(QWidget* owner, const std::string& filter, std::string&
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The chosen file need not exist.
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The type list shows each filter's description alone.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFiltersFrom(filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());

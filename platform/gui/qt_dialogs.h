@@ -1,6 +1,6 @@
 #pragma once
-// The real modal dialogs on Qt: message boxes with the platform's titles and
-// buttons, the folder dialog and the open dialog.
+// The real modal dialogs: message boxes with their titles and buttons, the
+// folder dialog and the open dialog.
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +21,11 @@ public:
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"); the
 // all-files pattern "*.*" becomes "*", which also matches names without a dot.
+// The open dialog shows the descriptions alone.
 QStringList NameFiltersFrom(const std::string& filter);
+
+// The least width of a message box whose title bar shows this title whole.
+int BoxWidthForTitle(const QString& title);
 
 // The title a message box with this icon carries.
 QString TitleForIcon(MsgIcon icon);

@@ -16,6 +16,7 @@
 namespace {
 
 using testing_support::LyrabinWindowTest;
+using testing_support::TempDir;
 using Names = std::vector<std::string>;
 
 class ListingTest : public LyrabinWindowTest {
@@ -74,7 +75,7 @@ TEST_F(ListingTest, FolderChosenAgainIsReadAgain) {
     songs.write("歌.avi", "x");
     world.dialogs->folderAnswers.push_back(Folder());
     form->BB1->click();
-    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Entries(), (Names{"A.mp3", "b.mpg", "c.wmv", "歌.avi"}));
     EXPECT_EQ(Count(), "  歌曲数：4");
 
     form->chk2->setChecked(true);
@@ -84,8 +85,33 @@ TEST_F(ListingTest, FolderChosenAgainIsReadAgain) {
     form->chk2->setChecked(false);
     world.dialogs->folderAnswers.push_back(Folder());
     form->BB1->click();
-    EXPECT_EQ(Entries(), (Names{"歌.avi", "A.mp3", "b.mpg", "c.wmv"}));
+    EXPECT_EQ(Entries(), (Names{"A.mp3", "b.mpg", "c.wmv", "歌.avi"}));
     EXPECT_EQ(Count(), "  歌曲数：4");
+}
+
+// The list's order is the run's order: signs and digits, Latin with case
+// ignored, Chinese in pinyin order; names equal but for case by their bytes.
+TEST_F(ListingTest, ListOrderPutsLatinBeforeChineseInBothModes) {
+    TempDir order;
+    const Names flatOrder = {"_intro.mpg", "10 周年.mpg", "apple.mpg", "Happy Birthday.mp3",
+                             "Song.mpg",   "song.mpg",    "阿杜.mpg",  "刘德华.mpg",
+                             "张学友.mpg", "周杰伦.mpg"};
+    for (auto it = flatOrder.rbegin(); it != flatOrder.rend(); ++it) order.write(*it, "x");
+    order.write("sub/阿杜 2.mpg", "x");
+    order.write("sub/Zebra.mpg", "x");
+    const std::string root = order.path();
+
+    world.dialogs->folderAnswers.push_back(root.substr(0, root.size() - 1));
+    form->BB1->click();
+    EXPECT_EQ(Entries(), flatOrder) << "flat";
+
+    Names withSub;
+    for (const std::string& name : flatOrder) withSub.push_back(root + name);
+    withSub.insert(withSub.begin() + 6, {root + "sub/Zebra.mpg", root + "sub/阿杜 2.mpg"});
+    form->chk2->setChecked(true);
+    world.dialogs->folderAnswers.push_back(root);
+    form->BB1->click();
+    EXPECT_EQ(Entries(), withSub) << "with sub-folders";
 }
 
 TEST_F(ListingTest, FolderChosenWithSubFoldersListsFullPathsOfEverySongFile) {

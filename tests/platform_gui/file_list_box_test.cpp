@@ -43,21 +43,21 @@ class FileListBoxTest : public testing_support::WidgetTest {
 
 TEST_F(FileListBoxTest, RowsShowTheSortedEntriesAndTheSelection) {
     box->ApplyFilePath(songs.path() + "b.mpg");
-    EXPECT_EQ(box->Entries(), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(box->Entries(), (Names{"A.dat", "b.mpg", "歌曲.mp3"}));
     EXPECT_EQ(Rows(*box), box->Entries());
-    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->ItemIndex(), 1);
     songs.write("0.vob", "x");
     box->Update();
-    EXPECT_EQ(box->Entries(), (Names{"0.vob", "歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(box->Entries(), (Names{"0.vob", "A.dat", "b.mpg", "歌曲.mp3"}));
     EXPECT_EQ(Rows(*box), box->Entries());
-    EXPECT_EQ(box->ItemIndex(), 3);
+    EXPECT_EQ(box->ItemIndex(), 2);
 }
 
 TEST_F(FileListBoxTest, AFailedPathOperationKeepsTheRows) {
     box->ApplyFilePath(songs.path());
     ASSERT_EQ(box->Count(), 3);
     EXPECT_THROW(box->ApplyFilePath(songs.path() + "missing"), platform::Error);
-    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(Rows(*box), (Names{"A.dat", "b.mpg", "歌曲.mp3"}));
 }
 
 TEST_F(FileListBoxTest, GivenEntriesReplaceTheRows) {
@@ -98,11 +98,11 @@ TEST_F(FileListBoxTest, ListInViewShowsANewFolderOnceEventsRun) {
     box->show();
     box->ApplyFilePath(songs.path());
     QCoreApplication::processEvents();
-    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg"}));
+    EXPECT_EQ(Rows(*box), (Names{"A.dat", "b.mpg", "歌曲.mp3"}));
     songs.write("c.wma", "x");
     box->Update();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Rows(*box), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
+    EXPECT_EQ(Rows(*box), (Names{"A.dat", "b.mpg", "c.wma", "歌曲.mp3"}));
 }
 
 // A re-read of a hidden list that was listed before is done once events
@@ -114,7 +114,7 @@ TEST_F(FileListBoxTest, HiddenListReadsAgainOnceEventsRun) {
     box->Update();
     QCoreApplication::processEvents();
     songs.write("d.vob", "x");
-    EXPECT_EQ(box->Entries(), (Names{"歌曲.mp3", "A.dat", "b.mpg", "c.wma"}));
+    EXPECT_EQ(box->Entries(), (Names{"A.dat", "b.mpg", "c.wma", "歌曲.mp3"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <functional>
 
@@ -73,6 +74,56 @@ TEST_F(FolderDialogTest, TitleAboveAFolderTreeWithOkAndCancelOnly) {
 
     // The whole file system is the tree: its one top item is the root.
     EXPECT_EQ(ChildNames(tree, tree->rootIndex()), QStringList{"/"});
+}
+
+// The model reads a large folder in batches and sorts each batch in later,
+// which moves the rows below; the preselected folder two levels down is
+// still in view when all of them are in.
+TEST_F(FolderDialogTest, PreselectedFolderStaysInViewWhileALargeFolderAboveLoads) {
+    TempDir dir;
+    constexpr int kSiblings = 600;
+    for (int i = 0; i < kSiblings; ++i) dir.mkdir("a" + std::to_string(1000 + i));
+    dir.mkdir("songs");
+    const std::string songs = dir.mkdir("songs/x");
+
+    gui::FolderDialog dialog(nullptr, "t", QString(), QString::fromStdString(songs));
+    dialog.show();
+    QTreeView* tree = dialog.tree();
+    const QModelIndex current = tree->currentIndex();
+    ASSERT_TRUE(WaitFor(
+        [&] { return tree->model()->rowCount(current.parent().parent()) == kSiblings + 1; }));
+    // Let the last sort and layout land.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dialog.ChosenFolder().toStdString(), songs);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+}
+
+// Once the operator scrolls, folders read in later leave the tree where he
+// scrolled it.
+TEST_F(FolderDialogTest, AfterTheOperatorScrollsTheTreeStaysWhereHeLeftIt) {
+    TempDir dir;
+    for (int i = 0; i < 200; ++i) dir.mkdir("a" + std::to_string(1000 + i));
+    const std::string songs = dir.mkdir("songs");
+    gui::FolderDialog dialog(nullptr, "t", QString(), QString::fromStdString(songs));
+    dialog.show();
+    QTreeView* tree = dialog.tree();
+    // Sorting moves rows, so the index is taken afresh each time.
+    const auto parentRows = [&] { return tree->model()->rowCount(tree->currentIndex().parent()); };
+    ASSERT_TRUE(WaitFor([&] { return parentRows() == 201; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }));
+
+    tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(tree->verticalScrollBar()->value(), 0);
+    dir.mkdir("a0999");
+    ASSERT_TRUE(WaitFor([&] { return parentRows() == 202; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(dialog.ChosenFolder().toStdString(), songs) << "the choice stays";
 }
 
 TEST_F(FolderDialogTest, WithNothingPreselectedOkWaitsForAChoice) {

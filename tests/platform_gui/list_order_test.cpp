@@ -1,5 +1,6 @@
-// The song file list's order: pinyin for Chinese names, letter case ignored,
-// whatever the machine's locale.
+// The song file list's order: signs and digits, Latin with letter case
+// ignored, Chinese in pinyin order, then the rest, whatever the machine's
+// locale.
 #include "platform/gui/list_order.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,22 @@ using Names = std::vector<std::string>;
 
 // In list order.
 const Names kOrdered = {
-    "10 周年.mpg",  // digits first
-    "阿杜.mpg",
-    "刘德华.mpg",
-    "张学友.mpg",
-    "周杰伦.mpg",  // a, liu, zhang, zhou
+    "_intro.mpg",
+    "(Live) 演唱会.mpg",  // signs and digits first
+    "10 周年.mpg",
+    "2 Become 1.mpg",
     "apple.mpg",
-    "Banana.mpg",  // case ignored
+    "Banana.mpg",  // then Latin, case ignored
     "beyond 光辉岁月.mpg",
     "BEYOND 海阔天空.mpg",  // guang before hai, whatever the case
+    "Happy Birthday.mp3",
     "Zebra.mpg",
+    "阿杜.mpg",  // then Chinese in pinyin order: a, liu, zhang, zhou
+    "刘德华.mpg",
+    "张学友.mpg",
+    "周杰伦.mpg",
+    "Юрий.mpg",  // then every other script
+    "さくら.mpg",
 };
 
 Names Shuffled(Names names) {
@@ -63,7 +70,7 @@ class ListOrderTest : public testing_support::WidgetTest {
     TempDir start, songs;
 };
 
-TEST_F(ListOrderTest, PinyinOrderWithCaseIgnoredWhateverTheLocale) {
+TEST_F(ListOrderTest, LatinBeforePinyinWithCaseIgnoredWhateverTheLocale) {
     for (const std::string& name : kOrdered) songs.write(name, "x");
     struct Case {
         const char* c;
@@ -92,11 +99,12 @@ TEST_F(ListOrderTest, PinyinOrderWithCaseIgnoredWhateverTheLocale) {
     }
 }
 
-TEST_F(ListOrderTest, FoldersOfFullPathsSortByPinyinToo) {
-    Names entries = {"/s/周/a.mpg", "/s/阿/z.mpg", "/s/Liu/x.mpg", "/s/刘/b.mpg", "/s/张/c.mpg"};
+TEST_F(ListOrderTest, FoldersOfFullPathsSortTheSameWay) {
+    Names entries = {"/s/周/a.mpg", "/s/阿/z.mpg", "/s/Liu/x.mpg", "/s/刘/b.mpg",
+                     "/s/张/c.mpg", "/s/2/y.mpg",  "/s/liu/a.mpg"};
     gui::SortInListOrder(entries);
-    EXPECT_EQ(entries,
-              (Names{"/s/阿/z.mpg", "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg", "/s/Liu/x.mpg"}));
+    EXPECT_EQ(entries, (Names{"/s/2/y.mpg", "/s/liu/a.mpg", "/s/Liu/x.mpg", "/s/阿/z.mpg",
+                              "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg"}));
 }
 
 // Names that differ in letter case alone stand in the order of their bytes,

@@ -5,14 +5,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "gui_support/qt_app.h"
@@ -58,7 +63,7 @@ protected:
     gui::QtDialogs dialogs;
 };
 
-TEST_F(QtDialogsTest, MessageBoxesCarryThePlatformTitlesIconsAndButtons) {
+TEST_F(QtDialogsTest, MessageBoxesCarryTheirTitlesIconsAndButtons) {
     struct Case {
         gui::MsgIcon icon;
         gui::MsgButtons buttons;
@@ -106,6 +111,49 @@ TEST_F(QtDialogsTest, PlainBoxHasItsTitleNoIconAndBreaksLinesAtCr) {
     EXPECT_EQ(seen.text.toStdString(), "File not found");
 }
 
+// A box is as wide as its title needs: the title's text in the title bar's
+// bold font, with room for the window's icon and three buttons beside it, so
+// no title is cut (offscreen has no title bar; the box's own width shows it).
+TEST_F(QtDialogsTest, BoxesAreWideEnoughForTheirTitles) {
+    const std::string longTitle = "编号写入工具 - 一个相当长的标题，框跟着它变宽";
+    struct Case {
+        const char* name;
+        std::string title;
+        std::function<void()> show;
+    } cases[] = {
+        {"end of run", "Information",
+         [&] { dialogs.MessageBox(nullptr, "处理完成！！", gui::MsgIcon::Information,
+                                  gui::MsgButtons::Ok); }},
+        {"confirm", "Confirm",
+         [&] { dialogs.MessageBox(nullptr, "?", gui::MsgIcon::Question,
+                                  gui::MsgButtons::OkCancel); }},
+        {"number writer", "编号写入工具", [&] { dialogs.ShowMessage(nullptr, "编号写入工具", "完成"); }},
+        {"error", "Error", [&] { dialogs.ShowError(nullptr, "Error", "x"); }},
+        {"long title", longTitle, [&] { dialogs.ShowMessage(nullptr, longTitle, "x"); }},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        QString seenTitle;
+        OnNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            seenTitle = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        c.show();
+        const QString title = QString::fromStdString(c.title);
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int button =
+            std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), metrics.height());
+        EXPECT_EQ(seenTitle, title) << c.name;
+        EXPECT_GE(width, metrics.horizontalAdvance(title) + 4 * button) << c.name;
+        EXPECT_GE(width, gui::BoxWidthForTitle(title)) << c.name;
+    }
+}
+
 TEST(NameFilters, FilterPairsBecomeQtFilters) {
     EXPECT_EQ(gui::NameFiltersFrom("*.mdb|*.mdb|*.*|*.*"),
               (QStringList{"*.mdb (*.mdb)", "*.* (*)"}));
@@ -115,14 +163,25 @@ TEST(NameFilters, FilterPairsBecomeQtFilters) {
 TEST_F(QtDialogsTest, OpenDialogOffersTheGivenFileAndTheFirstFilter) {
     TempDir dir;
     const std::string last = dir.write("KTV.mdb", "x");
-    QString offeredDir, filter;
-    QStringList filters;
+    QString offeredDir;
+    QStringList filters, typesShown, patterns;
     OnNextModal([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
         offeredDir = d->directory().absolutePath() + "/";
         filters = d->nameFilters();
-        filter = d->selectedNameFilter();
+        // The type list as the operator reads it, and the patterns that
+        // each choice lists by.
+        auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+        auto* model = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(model, nullptr);
+        for (int i = 0; i < types->count(); ++i) typesShown << types->itemText(i);
+        typesShown << types->currentText() << d->selectedNameFilter();
+        patterns << model->nameFilters().join(';');
+        QTest::keyClick(types, Qt::Key_Down);
+        typesShown << types->currentText();
+        patterns << model->nameFilters().join(';');
         // A name that does not exist is accepted.
         d->selectFile(QString::fromStdString(dir.file("new.mdb")));
         static_cast<QDialog*>(d)->accept();
@@ -131,7 +190,9 @@ TEST_F(QtDialogsTest, OpenDialogOffersTheGivenFileAndTheFirstFilter) {
     ASSERT_TRUE(dialogs.OpenFile(nullptr, "*.mdb|*.mdb|*.*|*.*", name));
     EXPECT_EQ(offeredDir.toStdString(), dir.path());
     EXPECT_EQ(filters, (QStringList{"*.mdb (*.mdb)", "*.* (*)"}));
-    EXPECT_EQ(filter.toStdString(), "*.mdb (*.mdb)");
+    EXPECT_EQ(typesShown.join(" | ").toStdString(), "*.mdb | *.* | *.mdb | *.mdb | *.*")
+        << "the two choices, the first chosen, then the second";
+    EXPECT_EQ(patterns.join(" | ").toStdString(), "*.mdb | *");
     EXPECT_EQ(name, dir.file("new.mdb"));
 
     OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });

@@ -155,6 +155,29 @@ TEST_F(WriterListing, EnterWithSubFolders) {
     EXPECT_EQ(Count(), "  歌曲数：0");
 }
 
+// Signs and digits, Latin with case ignored, Chinese in pinyin order; names
+// equal but for case by their bytes; in both modes.
+TEST_F(WriterListing, ListOrderPutsLatinBeforeChineseInBothModes) {
+    const Strings flatOrder = {"(Live) 演唱会.mpg", "10 周年.mpg", "apple.mpg",
+                               "Happy Birthday.mp3", "SONG.mpg",   "song.mpg",
+                               "阿杜.mpg",           "刘德华.mpg", "周杰伦.mpg"};
+    for (auto it = flatOrder.rbegin(); it != flatOrder.rend(); ++it) songs.write("C/" + *it, "x");
+    songs.write("C/sub/阿杜 2.mpg", "x");
+    songs.write("C/sub/Zebra.mpg", "x");
+    const std::string c = NoSlash(songs.file("C"));
+    tagquill::TForm1& f = Start();
+    f.show();
+
+    Choose(c, false);
+    EXPECT_EQ(f.FileListBox1->Entries(), flatOrder) << "flat";
+
+    Strings withSub;
+    for (const std::string& name : flatOrder) withSub.push_back(c + "/" + name);
+    withSub.insert(withSub.begin() + 6, {c + "/sub/Zebra.mpg", c + "/sub/阿杜 2.mpg"});
+    Choose(c, true);
+    EXPECT_EQ(f.FileListBox1->Entries(), withSub) << "with sub-folders";
+}
+
 TEST_F(WriterListing, EnterFlatOnAMissingFolderShowsTheErrorAndKeepsTheList) {
     tagquill::TForm1& f = Start();
     f.show();
