@@ -1,6 +1,7 @@
 // What the window holds while a run or an undo lets it process events: the
 // target database field and its button with the other commands, on every
 // way out given back; the data source toggle and auto-numbering stay live.
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -117,21 +118,26 @@ TEST_F(RunControls, AFailedRunOrUndoGivesThemBack) {
     ExpectFree("after the failed undo");
 }
 
-// The toggle pressed while the run waits between two files: the file before
-// came from the web song service, the file after from the local database.
+// The toggle pressed by the operator during the run: a click is input, which
+// waits while a web request does, so it is taken between two files, after
+// the first or, when it came during the second file's request, after that
+// one. Every file from then on comes from the local database.
 TEST_F(RunControls, TheSourceTogglePressedDuringTheRunAppliesFromTheNextFile) {
     SongService service;
     // The reply takes longer than the window's events wait, so the events
     // are let through before the next file.
-    service.On("/ktv.aspx", [](const SeenRequest&, std::string& body, int&,
+    service.On("/ktv.aspx", [](const SeenRequest& seen, std::string& body, int&,
                                std::multimap<std::string, std::string>&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        body = SongReplyBody(SongRecordBytes(SampleSong(7)));
+        const int no = std::stoi(seen.target.substr(seen.target.find('=') + 1));
+        body = SongReplyBody(SongRecordBytes(SampleSong(no)));
     });
     CreateTargetDatabase(target);
     Stamp("a.mpg", 7);
     Stamp("b.mpg", 8);
+    Stamp("c.mpg", 9);
     Known(8, "本地");
+    Known(9, "本地");
     *world.online = true;
     gui::Services s = world.Make(program.path());
     s.siteHost = service.host();
@@ -140,13 +146,13 @@ TEST_F(RunControls, TheSourceTogglePressedDuringTheRunAppliesFromTheNextFile) {
     form->E2->setText(QString::fromStdString(target));
     List(folder);
 
-    // Pressed once the first file's line is in the log.
+    // Clicked once the first file's line is in the log.
     Controls atPress;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
         if (atPress.seen || MemoLines().empty()) return;
         atPress = Now();
-        form->SpeedButton3->click();
+        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
     });
     watch.start(0);
     Run();
@@ -154,12 +160,14 @@ TEST_F(RunControls, TheSourceTogglePressedDuringTheRunAppliesFromTheNextFile) {
 
     ExpectHeld(atPress, "at the press");
     EXPECT_TRUE(form->rb1->isChecked()) << "local data after the press";
-    ASSERT_EQ(service.requests().size(), 1u) << "only the first file asked the service";
-    EXPECT_EQ(service.requests()[0].target, "/ktv.aspx?no=7");
+    const size_t asked = service.requests().size();
+    ASSERT_TRUE(asked == 1 || asked == 2) << asked << " files asked the service";
     const std::vector<std::string> names = Column("gm");
-    ASSERT_EQ(names.size(), 2u) << testing::PrintToString(MemoLines());
-    EXPECT_EQ(names[0].rfind("歌曲7", 0), 0u) << names[0];
-    EXPECT_EQ(names[1].rfind("本地8", 0), 0u) << names[1];
+    ASSERT_EQ(names.size(), 3u) << testing::PrintToString(MemoLines());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* from = i < asked ? "歌曲" : "本地";
+        EXPECT_EQ(names[i].rfind(from, 0), 0u) << i << ": " << names[i];
+    }
     ExpectFree("after the run");
     form.reset();  // closes its connection, so the service stops at once
 }
