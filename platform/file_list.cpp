@@ -135,7 +135,7 @@ bool IsFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// Hidden files are not listed; on this platform that is a leading ".".
+// Hidden files, those whose name begins with ".", are not listed.
 bool Hidden(std::string_view name) { return name.empty() || name[0] == '.'; }
 
 // Only regular files are normal files: a pipe, socket or device is none,

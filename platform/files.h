@@ -1,5 +1,6 @@
 #pragma once
-// File operations in place of the Windows ones the programs use.
+// The file operations of both programs: existence tests, the rename that
+// never replaces, last-write times and the texts of open errors.
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Paths on this platform: "/" stands where the Parts write "\".
+// Paths: "/" separates the folders; the program folder is the executable's.
 #include <string>
 #include <string_view>
 

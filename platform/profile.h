@@ -1,5 +1,5 @@
 #pragma once
-// "config.ini" in the Windows profile format (platform/profile_format.h):
+// "config.ini" in the profile (INI) format (platform/profile_format.h):
 // code page 936, lines ended by CR LF, a lone CR or a lone LF.
 #include <string>
 

@@ -29,7 +29,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Lines end at CR LF, a lone CR or a lone LF, as the profile functions take them.
+// Lines end at CR LF, a lone CR or a lone LF.
 std::vector<Line> SplitLines(std::string_view bytes) {
     std::vector<Line> lines;
     size_t start = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The Windows profile (INI) format on the file's own bytes, without the file:
+// The profile (INI) format on the file's own bytes, without the file:
 // what a read finds and what a write makes of the file. Every text here is
 // code page 936 bytes.
 //

@@ -1,6 +1,6 @@
 #pragma once
-// The query component over SQLite, the part of an ADO query the programs use.
-// The connection string keeps the ADO text; its Data Source names the file.
+// The query component over SQLite: SQL text, open, rows, append and post.
+// The connection string names the file in its Data Source.
 // Values are always bound, never spliced into the SQL text.
 #include <cstdint>
 #include <memory>

@@ -33,8 +33,7 @@ struct RunEntry {
 RunEntry SplitRunEntry(std::string_view entry, std::string_view bareFolder);
 
 // The path the file gets: folder, new number text and the extension. A name
-// without a dot gets no dot either, as the file system on Windows drops a
-// trailing one.
+// without a dot gets no dot either: such a file is named by its number alone.
 std::string NewSongPath(const RunEntry& entry, std::string_view newNumberText);
 
 // The number in decimal, "0"-padded on the left to width; never cut.

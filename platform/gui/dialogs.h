@@ -18,7 +18,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Message box titled as the platform titles it: "Error" for the error
+    // Message box titled after its icon: "Error" for the error
     // icon, "Confirm" for the question, "Information" for the information icon.
     virtual MsgResult MessageBox(QWidget* owner, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons) = 0;

@@ -34,7 +34,7 @@ class FileListBox : public QListView {
 
     // The path operation: folder part becomes the list's folder (and the
     // process's current folder); the last part is a folder, a wildcard mask or
-    // a file to select. Raises platform::Error with the platform's texts
+    // a file to select. Raises platform::Error with the list's own texts
     // ("File not found", "Invalid filename", "File access denied",
     // "I/O error %d", "Invalid file name - %s"); the list is then unchanged.
     void ApplyFilePath(const std::string& path);
