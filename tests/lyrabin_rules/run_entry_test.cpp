@@ -35,7 +35,7 @@ TEST(RunEntry, SplitsEntries) {
 TEST(RunEntry, NewPathKeepsTheExtensionAsListed) {
     EXPECT_EQ(NewSongPath(SplitRunEntry("a.b.MPG", "/ktv/"), "1235"), "/ktv/1235.MPG");
     EXPECT_EQ(NewSongPath(SplitRunEntry("/s/d/x.vob", "/ktv/"), "0042"), "/s/d/0042.vob");
-    // A trailing dot names the same file on Windows, so none is added.
+    // A name without a dot gets no dot; one ending in a dot keeps it.
     EXPECT_EQ(NewSongPath(SplitRunEntry("clip", "/ktv/"), "7"), "/ktv/7");
     EXPECT_EQ(NewSongPath(SplitRunEntry("clip.", "/ktv/"), "7"), "/ktv/7.");
 }
