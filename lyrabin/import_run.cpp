@@ -242,8 +242,8 @@ void ImportRun::ProcessEntry(int index) {
             newPath = NewSongPath(entry, numberText);
         }
         // A path the logs would not give back as it is could not be undone.
-        if (!RoundTripsThroughLogs(entry.songPath) ||
-            (numbering && !RoundTripsThroughLogs(newPath))) {
+        if (numbering ? !RenameRoundTrips(newPath, entry.songPath)
+                      : !RoundTripsThroughLogs(entry.songPath)) {
             outcome = FileOutcome::RenameFailed;
         } else if (numbering) {
             records_.Begin();

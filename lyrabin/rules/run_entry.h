@@ -69,6 +69,12 @@ std::string SummaryLine(const RunCounters& counters);
 // off either end.
 bool RoundTripsThroughLogs(std::string_view path);
 
+// Whether the undo could reverse the rename from the line the run writes for
+// it: each path gives itself back, the whole line trimmed and split as the
+// undo splits it gives the same two paths (a path ending in " -->" would move
+// the split), and the undo would take the pair as a line of a run.
+bool RenameRoundTrips(std::string_view newPath, std::string_view songPath);
+
 // A path as a log line can show it: each byte that is not valid UTF-8 and
 // each line break becomes U+FFFD, so the line stays one line.
 std::string ShownInLog(std::string_view path);
