@@ -85,9 +85,12 @@ class RowUndo {
     }
 
   private:
-    // The database is first opened here, by the transaction's begin.
+    // The database is first opened here, by the transaction's begin. It
+    // takes the write lock at once: a program writing to the database is
+    // waited for then, where a lock asked for after reading would be
+    // refused at once.
     void DeleteAll(const std::vector<std::string>& values) {
-        q_.Execute("begin");
+        q_.Execute("begin immediate");
         try {
             InTransaction(kUndoValuesDrop);
             InTransaction(kUndoValuesCreate);

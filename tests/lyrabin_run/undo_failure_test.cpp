@@ -2,6 +2,9 @@
 // logged as done that the database did not keep, and a later undo is exact.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "lyrabin_run/run_fixture.h"
 
 namespace testing_support {
@@ -83,11 +86,40 @@ TEST_F(UndoFailure, CommitRefusedDeletesNothingAndSaysSo) {
 
     ASSERT_EQ(world.dialogs->shown.size(), 1u);
     EXPECT_EQ(world.dialogs->shown[0].kind, "error");
+    EXPECT_NE(world.dialogs->shown[0].text.find("没有删除任何记录"), std::string::npos);
     EXPECT_EQ(UndoLinesAdded(),
               std::vector<std::string>{"撤消更名成功：" + In("1.mpg") + " --> " + In("a.mpg")});
     EXPECT_EQ(Column("bh"), (std::vector<std::string>{"1", "2", "3"}));
     Undo();
     EXPECT_TRUE(Column("bh").empty());
+}
+
+// Another program writing to the database: the undo waits for its lock and
+// then deletes every row of its lines, leaving the row of the same bh that
+// stood before the run; an undo after it deletes nothing more.
+TEST_F(UndoFailure, WriterHoldingTheDatabaseForAMomentIsWaitedFor) {
+    Exec(target, "insert into song (bh, gm) values ('2', 'before the run')");
+    RunOf(3);
+    program.write("rollback_target.txt", target + "\r\n1\r\n");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(target.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "begin immediate; insert into song (bh) values ('w');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread letGo([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+    });
+    StartOn(folder);
+    Undo();
+    letGo.join();
+    sqlite3_close(writer);
+
+    EXPECT_EQ(world.dialogs->texts(), std::vector<std::string>{"撤消操作处理完成！！"});
+    EXPECT_EQ(Column("gm"), std::vector<std::string>{"before the run"});
+    EXPECT_EQ(MemoLines().back(), "撤消操作完成， 更名撤消数： 1，记录撤消数： 3");
+    Undo();
+    EXPECT_EQ(Column("gm"), std::vector<std::string>{"before the run"});
 }
 
 }  // namespace
