@@ -196,7 +196,7 @@ void TForm1::SpeedButton1Click() {
         // and only rows the run added, above the largest rowid before it.
         const std::string targetLog = folder + kRollbackTargetFile;
         std::optional<int64_t> floor;
-        if (platform::FileExists(targetLog)) {
+        if (Present(targetLog)) {
             const platform::FileLines record = platform::LoadFileLines(targetLog);
             const std::string recorded =
                 record.lines.empty() || IsCut(record, 0) ? std::string() : record.lines[0];
