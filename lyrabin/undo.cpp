@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lyrabin/form.h"
@@ -95,18 +96,15 @@ class RowUndo {
             InTransaction(kUndoValuesDrop);
             InTransaction(kUndoValuesCreate);
             InTransaction(kUndoValuesIndex);
-            std::vector<std::string> batch;
-            for (size_t from = 0; from < values.size(); from += kUndoValuesBatch) {
-                const size_t count = std::min(kUndoValuesBatch, values.size() - from);
-                batch.assign(values.begin() + static_cast<std::ptrdiff_t>(from),
-                             values.begin() + static_cast<std::ptrdiff_t>(from + count));
-                InTransaction(InsertUndoValuesSql(count), batch);
-                repaint_();
+            InBatches(values, InsertUndoValuesSql);
+            const std::vector<std::string> spared = Spared();
+            if (!spared.empty()) {
+                InTransaction(kUndoSparedDrop);
+                InTransaction(kUndoSparedCreate);
+                InBatches(spared, InsertUndoSparedSql);
             }
-            if (floor_)
-                InTransaction(DeleteUndoneRowsSql(true), {std::to_string(*floor_)});
-            else
-                InTransaction(DeleteUndoneRowsSql(false));
+            InTransaction(DeleteMatchedRowsSql(floor_.has_value(), !spared.empty()), FloorParams());
+            if (!spared.empty()) InTransaction(kUndoSparedDrop);
             InTransaction(kUndoValuesDrop);
             Ended();
             q_.Execute("commit");
@@ -120,6 +118,49 @@ class RowUndo {
                 }
             }
             throw;
+        }
+    }
+
+    // Rows equal to a value beyond the count of lines that name it, the
+    // first added of their group: they stood before the run, or the run
+    // added more of them than its lines name.
+    std::vector<std::string> Spared() {
+        Ended();
+        q_.SetSql(MatchedRowsSql(floor_.has_value()), FloorParams());
+        q_.Open();
+        struct Match {
+            int64_t rowid, group, lines;
+        };
+        std::vector<Match> rows;
+        for (; !q_.Eof(); q_.Next())
+            rows.push_back({q_.FieldAsInteger("r"), q_.FieldAsInteger("g"), q_.FieldAsInteger("k")});
+        q_.Close();
+        repaint_();
+        std::unordered_map<int64_t, int64_t> left;  // per group: lines not yet given a row
+        std::vector<std::string> spared;
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            int64_t& lines = left.try_emplace(row->group, row->lines).first->second;
+            if (lines > 0)
+                --lines;
+            else
+                spared.push_back(std::to_string(row->rowid));
+        }
+        return spared;
+    }
+
+    std::vector<std::string> FloorParams() const {
+        if (!floor_) return {};
+        return {std::to_string(*floor_)};
+    }
+
+    void InBatches(const std::vector<std::string>& values, std::string (*sql)(size_t)) {
+        std::vector<std::string> batch;
+        for (size_t from = 0; from < values.size(); from += kUndoValuesBatch) {
+            const size_t count = std::min(kUndoValuesBatch, values.size() - from);
+            batch.assign(values.begin() + static_cast<std::ptrdiff_t>(from),
+                         values.begin() + static_cast<std::ptrdiff_t>(from + count));
+            InTransaction(sql(count), batch);
+            repaint_();
         }
     }
 

@@ -72,23 +72,43 @@ const char* const kUndoValuesCreate =
     "create temp table undo_values as select bh as v from song where 0";
 const char* const kUndoValuesIndex = "create index temp.undo_values_v on undo_values (v)";
 
-std::string InsertUndoValuesSql(size_t count) {
-    std::string sql = "insert into temp.undo_values (v) values ";
+namespace {
+
+// The rows of song (named t) equal to some value, above the floor if given.
+std::string Matched(const std::string& t, bool aboveFloor) {
+    return (aboveFloor ? t + ".rowid > cast(? as integer) and " : std::string()) + t +
+           ".bh in (select v from temp.undo_values)";
+}
+
+std::string Placeholders(std::string sql, size_t count) {
     for (size_t i = 0; i < count; ++i) sql += i ? ",(?)" : "(?)";
     return sql;
 }
 
-// Every row equal to some value, numbered within its group of equal rows
-// from the last added; a row goes when its number is within the count of
-// lines that name its value.
-std::string DeleteUndoneRowsSql(bool aboveFloor) {
-    return std::string(
-               "delete from song where rowid in (select r from (select s.rowid as r, "
-               "row_number() over (partition by s.bh order by s.rowid desc) as n, "
-               "(select count(*) from temp.undo_values u where s.bh = u.v) as k "
-               "from song s where ") +
-           (aboveFloor ? "s.rowid > cast(? as integer) and " : "") +
-           "s.bh in (select v from temp.undo_values)) where n <= k)";
+}  // namespace
+
+std::string InsertUndoValuesSql(size_t count) {
+    return Placeholders("insert into temp.undo_values (v) values ", count);
+}
+
+std::string MatchedRowsSql(bool aboveFloor) {
+    return "select s.rowid as r, "
+           "(select min(u.rowid) from temp.undo_values u where s.bh = u.v) as g, "
+           "(select count(*) from temp.undo_values u where s.bh = u.v) as k "
+           "from song s where " +
+           Matched("s", aboveFloor) + " order by s.rowid";
+}
+
+const char* const kUndoSparedDrop = "drop table if exists temp.undo_spared";
+const char* const kUndoSparedCreate = "create temp table undo_spared (r integer primary key)";
+
+std::string InsertUndoSparedSql(size_t count) {
+    return Placeholders("insert into temp.undo_spared (r) values ", count);
+}
+
+std::string DeleteMatchedRowsSql(bool aboveFloor, bool sparing) {
+    return "delete from song where " + Matched("song", aboveFloor) +
+           (sparing ? " and song.rowid not in (select r from temp.undo_spared)" : "");
 }
 
 std::optional<int64_t> RowidFloor(std::string_view line) {

@@ -42,17 +42,24 @@ bool IsDeleteLine(std::string_view trimmed, std::optional<std::string>& value);
 
 // The statements of the delete pass. The values of the delete lines go into
 // a temporary table whose column has the affinity of song's bh, so each is
-// taken as the comparison with a bound text would take it; one delete then
-// removes, for every value, as many rows as lines name it: those added last
-// (largest rowid) among the rows equal to it, and only rows above the floor
-// when one is given.
+// taken as the comparison with a bound text would take it. Each line then
+// removes one row equal to its value: of every group of equal rows, as many
+// as lines name it, those added last (largest rowid); and only rows above
+// the floor when one is given (its one bound value, first).
 extern const char* const kUndoValuesDrop;
 extern const char* const kUndoValuesCreate;
 extern const char* const kUndoValuesIndex;
 // "insert into ... values (?),(?),..." with count bound values.
 std::string InsertUndoValuesSql(size_t count);
-// The floor, when given, is its one bound value.
-std::string DeleteUndoneRowsSql(bool aboveFloor);
+// The rows equal to some value, in rowid order: rowid r, the group g of
+// equal rows (the first line naming them) and the count k of lines naming it.
+std::string MatchedRowsSql(bool aboveFloor);
+// The rows a group holds beyond its count of lines stay: they go into a
+// temporary table of rowids, which the delete then leaves out.
+extern const char* const kUndoSparedDrop;
+extern const char* const kUndoSparedCreate;
+std::string InsertUndoSparedSql(size_t count);
+std::string DeleteMatchedRowsSql(bool aboveFloor, bool sparing);
 // Values go into the temporary table this many at a time.
 inline constexpr size_t kUndoValuesBatch = 500;
 
