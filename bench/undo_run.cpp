@@ -1,11 +1,15 @@
 // The undo of a run of N files over a song table of 100,000 rows, through
 // the window's undo button, against a floor loop that reads the same two
-// rollback files, does the same renames and deletes the same rows in batches
-// of 500 bound values inside one transaction, then lists the folder.
+// rollback files, does the same renames (each after checking that a regular
+// file is moved), puts the values into an indexed
+// temporary table and deletes the rows they name with one statement inside
+// one transaction, then lists the folder.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -24,7 +28,6 @@
 namespace {
 
 constexpr int64_t kTableRows = 100000;
-constexpr size_t kBatch = 500;
 
 // The state a run of `files` files leaves: files under their number names,
 // their rows after 100,000 older ones, and the two rollback files.
@@ -55,6 +58,8 @@ class UndoWorld {
         }
         dir_.write("program/rollback_ren.txt", renames);
         dir_.write("program/rollback_db.txt", rows);
+        // The new files' write-back would otherwise weigh on whatever runs next.
+        ::sync();
     }
 
     // Back to the state after the run.
@@ -63,6 +68,7 @@ class UndoWorld {
             std::rename(FormerPath(n).c_str(), NewPath(n).c_str());
         std::filesystem::copy_file(template_, target(),
                                    std::filesystem::copy_options::overwrite_existing);
+        ::sync();
     }
 
     // Whether the undo did its work.
@@ -147,10 +153,14 @@ void Floor(benchmark::State& state) {
         world.Reset();
         state.ResumeTiming();
 
+        // Only a regular file is moved back.
         for (const std::string& line : ReadLines(world.program() + "rollback_ren.txt")) {
             size_t arrow = line.find(" --> ");
-            renameat2(AT_FDCWD, line.substr(0, arrow).c_str(), AT_FDCWD,
-                      line.substr(arrow + 5).c_str(), RENAME_NOREPLACE);
+            const std::string left = line.substr(0, arrow);
+            struct stat st {};
+            if (lstat(left.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            renameat2(AT_FDCWD, left.c_str(), AT_FDCWD, line.substr(arrow + 5).c_str(),
+                      RENAME_NOREPLACE);
         }
 
         std::vector<std::string> values;
@@ -163,18 +173,20 @@ void Floor(benchmark::State& state) {
         sqlite3_open_v2(world.target().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-        for (size_t from = 0; from < values.size(); from += kBatch) {
-            const size_t count = std::min(kBatch, values.size() - from);
-            std::string sql = "delete from song where bh in (";
-            for (size_t i = 0; i < count; ++i) sql += i ? ",?" : "?";
-            sql += ")";
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-            for (size_t i = 0; i < count; ++i)
-                bench_support::Bind(s, static_cast<int>(i + 1), values[from + i]);
-            if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("delete failed");
-            sqlite3_finalize(s);
+        sqlite3_exec(db, "create temp table v (v); create index temp.v_v on v (v)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "insert into temp.v values (?)", -1, &s, nullptr);
+        for (const std::string& value : values) {
+            bench_support::Bind(s, 1, value);
+            sqlite3_step(s);
+            sqlite3_reset(s);
         }
+        sqlite3_finalize(s);
+        if (sqlite3_exec(db, "delete from song where bh in (select v from temp.v)", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("delete failed");
+        sqlite3_exec(db, "drop table temp.v", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
 
@@ -199,5 +211,5 @@ BENCHMARK(Floor)->Apply(bench::AtSizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunComparisons(argc, argv, {{"Project", "Floor", 3.0, 10000}});
+    return bench::RunComparisons(argc, argv, {{"Project", "Floor", 1.3, 100000}});
 }

@@ -270,7 +270,7 @@ void ImportRun::ProcessEntry(int index) {
         // says why.
         if (!RoundTripsThroughLogs(entry.songPath)) {
             outcome = numbering ? FileOutcome::RenameFailed : FileOutcome::PathNotRecordable;
-        } else if (numbering && !RoundTripsThroughLogs(newPath)) {
+        } else if (numbering && !RenameRoundTrips(newPath, entry.songPath)) {
             outcome = FileOutcome::RenameFailed;
         } else if (numbering) {
             BeginRecords();

@@ -1,12 +1,12 @@
 #include "platform/lines_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -14,11 +14,6 @@
 
 namespace platform {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string CreateMessage(const std::string& path, int err) {
     return "Cannot create file \"" + path + "\". " + std::strerror(err);
@@ -116,14 +111,31 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 namespace {
 
+// Only a regular file is read. The open never waits: a pipe opened for
+// reading would otherwise wait for a writer, so anything else is refused
+// after the open.
 std::string ReadAll(const std::string& path) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) throw FileOpenError(OpenMessage(path, errno));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw FileOpenError(OpenMessage(path, errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FileOpenError(OpenMessage(path, errno));
+    if (S_ISDIR(st.st_mode)) throw FileOpenError(OpenMessage(path, EISDIR));
+    // What the system itself says of a socket or a pipe without a writer.
+    if (!S_ISREG(st.st_mode)) throw FileOpenError(OpenMessage(path, ENXIO));
     std::string bytes;
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-    if (std::ferror(f.get())) throw FileOpenError(OpenMessage(path, errno ? errno : EIO));
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw FileOpenError(OpenMessage(path, errno));
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
     return bytes;
 }
 

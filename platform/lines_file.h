@@ -31,7 +31,9 @@ bool WriteAll(int fd, const std::string& bytes);
 void SyncFolderOf(const std::string& path);
 
 // CR LF, a lone CR and a lone LF each end a line; a final line break begins
-// no further line. Raises FileOpenError "Cannot open file "<path>". <reason>".
+// no further line. Only a regular file is read, and the open never waits: a
+// folder, a pipe, a socket or a device raises FileOpenError "Cannot open file
+// "<path>". <reason>", as a file that cannot be opened or read does.
 std::vector<std::string> LoadLines(const std::string& path);
 
 // The lines of a file as LoadLines gives them, and whether the last one was

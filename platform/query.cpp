@@ -575,4 +575,6 @@ int64_t Query::Execute(const std::string& sql, const std::vector<std::string>& t
     return sqlite3_changes64(impl_->db);
 }
 
+bool Query::InTransaction() const { return impl_->db && !sqlite3_get_autocommit(impl_->db); }
+
 }  // namespace platform

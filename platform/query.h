@@ -59,6 +59,10 @@ public:
     // Runs one statement with text parameters; returns the rows changed.
     int64_t Execute(const std::string& sql, const std::vector<std::string>& textParams = {});
 
+    // Whether a transaction is open on the query's database: false also when
+    // SQLite ended one by itself after a failure (a full disk, say).
+    bool InTransaction() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+
 namespace lyrabin {
 
 namespace {
@@ -50,10 +52,71 @@ bool IsDeleteLine(std::string_view trimmed, std::optional<std::string>& value) {
     return value && trimmed.find("delete from") != std::string_view::npos;
 }
 
-std::string DeleteRowsSql(size_t count) {
-    std::string sql = "delete from song where bh in (";
-    for (size_t i = 0; i < count; ++i) sql += i ? ",?" : "?";
-    return sql + ")";
+bool IsRunRenameLine(const RenameBack& r) {
+    return !r.left.empty() && r.left.front() == '/' && !r.right.empty() && r.right.front() == '/' &&
+           KeepsItsFolder(r);
+}
+
+bool HoldsNoFileToMove(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return false;
+    return !(S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
+// "create table as" gives the column the affinity of bh (and no collation,
+// so the comparisons below name song's bh first: its collation is the one
+// used). A value is then stored as bh would store it.
+const char* const kUndoValuesDrop = "drop table if exists temp.undo_values";
+const char* const kUndoValuesCreate =
+    "create temp table undo_values as select bh as v from song where 0";
+const char* const kUndoValuesIndex = "create index temp.undo_values_v on undo_values (v)";
+
+namespace {
+
+// The rows of song (named t) equal to some value, above the floor if given.
+std::string Matched(const std::string& t, bool aboveFloor) {
+    return (aboveFloor ? t + ".rowid > cast(? as integer) and " : std::string()) + t +
+           ".bh in (select v from temp.undo_values)";
+}
+
+std::string Placeholders(std::string sql, size_t count) {
+    for (size_t i = 0; i < count; ++i) sql += i ? ",(?)" : "(?)";
+    return sql;
+}
+
+}  // namespace
+
+std::string InsertUndoValuesSql(size_t count) {
+    return Placeholders("insert into temp.undo_values (v) values ", count);
+}
+
+std::string MatchedRowsSql(bool aboveFloor) {
+    return "select s.rowid as r, "
+           "(select min(u.rowid) from temp.undo_values u where s.bh = u.v) as g, "
+           "(select count(*) from temp.undo_values u where s.bh = u.v) as k "
+           "from song s where " +
+           Matched("s", aboveFloor) + " order by s.rowid";
+}
+
+const char* const kUndoSparedDrop = "drop table if exists temp.undo_spared";
+const char* const kUndoSparedCreate = "create temp table undo_spared (r integer primary key)";
+
+std::string InsertUndoSparedSql(size_t count) {
+    return Placeholders("insert into temp.undo_spared (r) values ", count);
+}
+
+std::string DeleteMatchedRowsSql(bool aboveFloor, bool sparing) {
+    return "delete from song where " + Matched("song", aboveFloor) +
+           (sparing ? " and song.rowid not in (select r from temp.undo_spared)" : "");
+}
+
+std::optional<int64_t> RowidFloor(std::string_view line) {
+    int64_t value = 0;
+    const char* end = line.data() + line.size();
+    auto [at, err] = std::from_chars(line.data(), end, value);
+    if (line.empty() || err != std::errc() || at != end) return std::nullopt;
+    return value;
 }
 
 bool SameDatabaseFile(const std::string& a, const std::string& b) {
@@ -82,6 +145,10 @@ std::string UndoDeleteDoneLine(std::string_view value) {
 
 std::string UndoDeleteFormatErrorLine(std::string_view value) {
     return std::string(value) + "  数据库记录撤消格式错误！！";
+}
+
+std::string UndoDeleteFailedMessage(const std::string& reason) {
+    return "数据库记录撤消失败，本次撤消没有删除任何记录：\r\n" + reason;
 }
 
 std::string UndoSummaryLine(int renames, int records) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/integer_text.h"
+#include "lyrabin/rules/rollback.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -162,6 +163,12 @@ bool RoundTripsThroughLogs(std::string_view path) {
     if (ascii) return true;
     if (!ValidUtf8(path)) return false;
     return platform::Cp936ToUtf8(platform::Utf8ToCp936(path)) == path;
+}
+
+bool RenameRoundTrips(std::string_view newPath, std::string_view songPath) {
+    if (!RoundTripsThroughLogs(newPath) || !RoundTripsThroughLogs(songPath)) return false;
+    const auto back = SplitRenameLine(TrimRollbackLine(RenameRollbackLine(newPath, songPath)));
+    return back && back->left == newPath && back->right == songPath && IsRunRenameLine(*back);
 }
 
 namespace {

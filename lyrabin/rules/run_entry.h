@@ -77,6 +77,12 @@ std::string SummaryLine(const RunCounters& counters);
 // off either end.
 bool RoundTripsThroughLogs(std::string_view path);
 
+// Whether the undo could reverse the rename from the line the run writes for
+// it: each path gives itself back, the whole line trimmed and split as the
+// undo splits it gives the same two paths (a path ending in " -->" would move
+// the split), and the undo would take the pair as a line of a run.
+bool RenameRoundTrips(std::string_view newPath, std::string_view songPath);
+
 // A path as a log line can show it: each byte that is not valid UTF-8 and
 // each character that a text view takes for a line or block break (CR, LF,
 // U+2028, U+2029, U+FDD0, U+FDD1) becomes U+FFFD, so the line stays one line

@@ -1,7 +1,9 @@
 // The rollback files as the undo reads them: any bytes split into lines
 // that hold no line break, each line's text converted on its own; then
 // trimming, the rename split and the row value give back pieces of the
-// line that put together make it again.
+// line that put together make it again. And the writing side: a rename line
+// written from two paths that the run's check lets through gives the undo
+// those two paths back, through the file as well.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "check.h"
 #include "lyrabin/rules/rollback.h"
+#include "lyrabin/rules/run_entry.h"
 #include "platform/lines_file.h"
 #include "platform/text.h"
 
@@ -63,11 +66,38 @@ void CheckLine(std::string_view line) {
     FUZZ_CHECK(runs == (value && t.find("delete from") != std::string::npos));
 }
 
+// The bytes up to the first NUL are the new path, the rest the former one;
+// both are put in one folder when the input asks so, so that the check has
+// lines to pass.
+void CheckWrittenLine(const std::string& bytes) {
+    const size_t nul = bytes.find('\0');
+    std::string newPath = bytes.substr(0, nul);
+    std::string songPath = nul == std::string::npos ? std::string() : bytes.substr(nul + 1);
+    if (!newPath.empty() && newPath[0] == '+') {
+        newPath = "/k/" + newPath.substr(1);
+        songPath = "/k/" + songPath;
+    }
+    const std::string line = lyrabin::RenameRollbackLine(newPath, songPath);
+    if (!lyrabin::RenameRoundTrips(newPath, songPath)) return;
+    auto back = lyrabin::SplitRenameLine(lyrabin::TrimRollbackLine(line));
+    FUZZ_CHECK(back && back->left == newPath && back->right == songPath);
+    FUZZ_CHECK(lyrabin::IsRunRenameLine(*back));
+
+    const std::string& path = FilePath();
+    platform::SaveLines(path, {line});
+    platform::FileLines file = platform::LoadFileLines(path);
+    std::remove(path.c_str());
+    FUZZ_CHECK(file.lines.size() == 1 && file.lastLineEnded);
+    auto read = lyrabin::SplitRenameLine(lyrabin::TrimRollbackLine(file.lines[0]));
+    FUZZ_CHECK(read && read->left == newPath && read->right == songPath);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckLine(bytes);
+    CheckWrittenLine(bytes);
 
     const std::string& path = FilePath();
     {

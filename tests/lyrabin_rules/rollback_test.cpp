@@ -1,6 +1,7 @@
 #include "lyrabin/rules/rollback.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/temp_dir.h"
@@ -46,10 +47,71 @@ TEST(Rollback, RenameLineMustKeepTheFolder) {
         EXPECT_EQ(KeepsItsFolder({c.left, c.right}), c.keeps) << c.left << " --> " << c.right;
 }
 
-TEST(Rollback, DeletesBindEveryValueOfABatch) {
-    EXPECT_EQ(DeleteRowsSql(1), "delete from song where bh in (?)");
-    EXPECT_EQ(DeleteRowsSql(3), "delete from song where bh in (?,?,?)");
-    EXPECT_EQ(kDeleteBatch, 500u);
+TEST(Rollback, RenameLineOfARunHasTwoAbsolutePathsInOneFolder) {
+    struct Case {
+        const char* left;
+        const char* right;
+        bool taken;
+    } cases[] = {
+        {"/k/1235.mpg", "/k/c.mpg", true},
+        {"/1235.mpg", "/c.mpg", true},
+        {"1235.mpg", "c.mpg", false},
+        {"k/1235.mpg", "k/c.mpg", false},
+        {"./1235.mpg", "./c.mpg", false},
+        {"/k/1235.mpg", "/k/sub/c.mpg", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRunRenameLine({c.left, c.right}), c.taken) << c.left << " --> " << c.right;
+}
+
+// Nothing at the path is left to the rename, which then fails.
+TEST(Rollback, OnlyARegularFileOrALinkToOneIsMovedBack) {
+    testing_support::TempDir dir;
+    dir.write("1235.mpg", "x");
+    dir.mkdir("1236.mpg");
+    struct Case {
+        const char* name;
+        const char* linkTo;  // nullptr: the name itself as made above
+        bool refused;
+    } cases[] = {
+        {"1235.mpg", nullptr, false},
+        {"missing.mpg", nullptr, false},
+        {"to_file.mpg", "1235.mpg", false},
+        {"1236.mpg", nullptr, true},
+        {"to_folder.mpg", "1236.mpg", true},
+        {"dangling.mpg", "gone.mpg", true},
+        {"to_device.mpg", "/dev/null", true},
+    };
+    for (const auto& c : cases) {
+        if (c.linkTo) {
+            ASSERT_EQ(::symlink(c.linkTo, dir.file(c.name).c_str()), 0) << c.name;
+        }
+        EXPECT_EQ(HoldsNoFileToMove(dir.file(c.name)), c.refused) << c.name;
+    }
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mpg").c_str(), 0644), 0);
+    EXPECT_TRUE(HoldsNoFileToMove(dir.file("pipe.mpg")));
+}
+
+TEST(Rollback, RowidFloorIsAWholeNumberOrNothing) {
+    struct Case {
+        const char* line;
+        std::optional<int64_t> floor;
+    } cases[] = {
+        {"0", 0},
+        {"100000", 100000},
+        {"-3", -3},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"+12", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RowidFloor(c.line), c.floor) << c.line;
 }
 
 TEST(Rollback, SameDatabaseByFileWhenBothExistElseByText) {

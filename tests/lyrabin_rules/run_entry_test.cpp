@@ -107,6 +107,33 @@ TEST(RunEntry, PathsThatTheLogsGiveBackUnchanged) {
         EXPECT_EQ(RoundTripsThroughLogs(c.path), c.roundTrips) << testing::PrintToString(c.path);
 }
 
+// The whole line the run writes for a rename must split back into its two
+// paths, also where each path alone would read back.
+TEST(RunEntry, RenameLinesThatTheUndoSplitsBackIntoTheSamePaths) {
+    struct Case {
+        std::string newPath;
+        std::string songPath;
+        bool roundTrips;
+    };
+    const Case cases[] = {
+        {"/ktv/1235.mpg", "/ktv/c.mpg", true},
+        {"/ktv/歌/1235.mpg", "/ktv/歌/老 歌.mpg", true},
+        {"/ktv/00123. -->", "/ktv/. -->", false},  // splits at the name's arrow
+        {"/ktv/1235", "/ktv/a -->", true},  // the former path ends the line
+        {"/ktv/1235.mpg", "/ktv/a --> b.mpg", false},
+        {"/ktv/1235.mpg", "/ktv/a-->.mpg", true},
+        {"/ktv/1235.mpg", "/ktv/a ->", true},
+        {"/ktv/1235.mpg", "/ktv/a\nb.mpg", false},
+        {"/ktv/1235.mpg ", "/ktv/c.mpg", false},
+        {"/ktv/1235.mpg", "/ktv/\xB8\xE8.mpg", false},
+        {"ktv/1235.mpg", "ktv/c.mpg", false},  // relative: the undo would not take it
+        {"/ktv/1235.mpg", "/ktv/sub/c.mpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RenameRoundTrips(c.newPath, c.songPath), c.roundTrips)
+            << testing::PrintToString(RenameRollbackLine(c.newPath, c.songPath));
+}
+
 TEST(RunEntry, PathsShownInTheLogStayOneLine) {
     EXPECT_EQ(ShownInLog("/ktv/歌.mpg"), "/ktv/歌.mpg");
     EXPECT_EQ(ShownInLog("/ktv/a\nb\r.mpg"), "/ktv/a\uFFFDb\uFFFD.mpg");

@@ -63,6 +63,31 @@ TEST_F(RunThenUndo, FormerNameTakenMeanwhileKeepsTheNumberName) {
     EXPECT_EQ(lines.back(), "撤消操作完成， 更名撤消数： 1，记录撤消数： 2");
 }
 
+// A name ending in " -->" gives a new name that ends so too, and the rename
+// line would split at that arrow: the run does not rename the file, and the
+// undo gives back the folder and the table as they were.
+TEST_F(RunThenUndo, NameEndingInAnArrowIsNotRenamed) {
+    Stamp("e.mpg -->", 9);
+    Known(9);
+    const auto files = Files();
+    const auto table = Table();
+    StartOn(folder + "/*");
+    ASSERT_EQ(form->FileListBox1->Entries().size(), 5u);
+    Run();
+    EXPECT_EQ(Files().count("e.mpg -->"), 1u);
+    EXPECT_EQ(Log("rollback_ren.txt"), LogBytes({In("1235.mpg") + " --> " + In("c.mpg"),
+                                                 In("1236.mp3") + " --> " + In("d.mp3")}));
+    const auto lines = MemoLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        In("e.mpg -->") + " 更名失败：" + In("e.mpg -->") + " --> " +
+                            In("1237.mpg -->")),
+              lines.end());
+    Undo();
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Table(), table);
+    EXPECT_EQ(MemoLines().back(), "撤消操作完成， 更名撤消数： 2，记录撤消数： 2");
+}
+
 // The run's record of its database keeps an undo from deleting in another
 // one; the same file under another text is the same database.
 TEST_F(RunThenUndo, AnotherDatabaseIsRefusedNamingBoth) {

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/errors.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST(LinesFileLoad, EachKindOfBreakEndsALine) {
         {"final break begins no line", "a\r\nb\r\n", {"a", "b"}},
         {"lone CR", "a\rb\r", {"a", "b"}},
         {"lone LF", "a\nb\n", {"a", "b"}},
+        {"two LF in a row", "a\n\nb", {"a", "", "b"}},
         {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
         {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
         {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
@@ -174,6 +176,39 @@ TEST(LinesFileErrors, OpenFailureNamesTheFile) {
                 << e.what();
         }
     }
+}
+
+// Only a regular file is read: anything else is an open failure that comes
+// at once, a pipe without a writer included.
+TEST(LinesFileErrors, NoRegularFileIsRefusedWithoutWaiting) {
+    using testing_support::Special;
+    struct Case {
+        Special kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Special::Fifo, "No such device or address"},
+        {Special::Socket, "No such device or address"},
+        {Special::DeviceLink, "No such device or address"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing_support::SpecialName(c.kind));
+        const std::string path = dir.file("rollback_ren.txt");
+        testing_support::MakeSpecial(c.kind, path);
+        testing_support::HangGuard guard;
+        try {
+            platform::LoadFileLines(path);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". " + c.reason);
+        }
+    }
+    // A link to a regular file reads as that file.
+    dir.write("real.txt", "a\r\n");
+    const std::string link = dir.file("link.txt");
+    ASSERT_EQ(::symlink(dir.file("real.txt").c_str(), link.c_str()), 0);
+    EXPECT_EQ(platform::LoadFileLines(link).lines, Lines{"a"});
 }
 
 }  // namespace
