@@ -137,6 +137,8 @@ EntryPlan EntryPlanner::Plan(const std::string& entry) {
         }
     } else {
         if (fullPath || !flatFolderListed_) return plan;
+        // Not a name in the folder, but the folder itself or the one above.
+        if (entry.empty() || entry == "." || entry == "..") return plan;
         plan.file = platform::IncludeTrailingPathDelimiter(mode_.flatFolder) + entry;
     }
     return plan;

@@ -72,6 +72,8 @@ TEST(WriterEntryPlan, FlatEntriesJoinTheListedFolder) {
         {"E1 empty", empty, "1.mpg", "1.mpg", ""},
         {"E1 names a file", fileInE1, "1.mpg", "1.mpg", ""},
         {"full path while flat", flat, bare + "/1.mpg", "1.mpg", ""},
+        {"the folder above", flat, "..", "..", ""},
+        {"the folder itself", flat, ".", ".", ""},
     };
     for (const auto& c : cases) {
         EntryPlan plan = PlanEntry(c.entry, c.mode);
