@@ -1,6 +1,6 @@
 // The number writer's run over a flat folder, driven through its button as
 // the tests drive it, against a floor loop doing the same essential work per
-// file: a stat, one open with a lock, a 9-byte write at the end, the
+// file: a stat, one open with a lock, a 9-byte read and write at the end, the
 // last-write time set back on the same descriptor, a close and one log line.
 // Large sparse files of the same count show that only the tails are written.
 #include <benchmark/benchmark.h>
@@ -101,6 +101,9 @@ void Floor(benchmark::State& state, off_t size) {
             int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
             if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) std::abort();
             const std::string number = "000" + name.substr(5, 6);
+            // The tail read first, so the write never waits for the disk.
+            char old[9];
+            if (::pread(fd, old, 9, st.st_size - 9) != 9) std::abort();
             if (::pwrite(fd, number.data(), 9, st.st_size - 9) != 9) std::abort();
             struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
             if (::futimens(fd, times) != 0) std::abort();
