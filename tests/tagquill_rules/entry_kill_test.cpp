@@ -2,24 +2,25 @@
 // in memory: every file is left either as it was or stamped with its old
 // last-write time, and only the kill made inside the short window between a
 // tail write and its time set-back leaves a file with a new time. Each run
-// goes in a child process over the files in list order; once the parent has
-// seen the k-th file opened, it kills the child as soon as the child waits
-// for the disk, as a write into a tail not in memory would, after the system
-// gave the file its new time. The last child stops itself at a write in
-// the last sub-folder: the folder's change notice, whose signal ends a
-// process by default, arrives as the write returns.
+// goes in a child process over the files in list order. 39 of them are
+// killed at the open of a file spread over the run: the open waits for the
+// parent's answer (a permission notice on that one file), and the parent
+// kills the child there, so a busy machine cannot make the kill come late.
+// The last child stops itself at a write in the last sub-folder: the
+// folder's change notice, whose signal ends a process by default, arrives as
+// the write returns, before the time is set back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/fanotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <random>
 
 #include "support/temp_dir.h"
@@ -94,26 +95,6 @@ protected:
         return cached;
     }
 
-    // Waits until the child waits for the disk (its state "D"); false when
-    // it ended first.
-    static bool WaitForTheDisk(pid_t pid) {
-        const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-        int fd = open(stat.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        char text[512];
-        bool waiting = false;
-        for (long spins = 0; !waiting; ++spins) {
-            ssize_t n = pread(fd, text, sizeof text - 1, 0);
-            if (n <= 0) break;
-            text[n] = 0;
-            const char* end = strrchr(text, ')');  // the state follows the name
-            waiting = end && end[1] == ' ' && end[2] == 'D';
-            if (end && end[2] == 'Z') break;
-        }
-        close(fd);
-        return waiting;
-    }
-
     // The run of a child: every file in list order, as the window goes.
     [[noreturn]] void Run(const std::string& stopAtWriteIn) {
         if (!stopAtWriteIn.empty()) {
@@ -138,13 +119,41 @@ protected:
     std::vector<std::string> paths;
 };
 
+// Kills the child at its open of the file, before the open returns; false
+// when the child ended without opening it.
+bool KillAtOpen(int notice, pid_t pid) {
+    for (;;) {
+        struct pollfd wait = {notice, POLLIN, 0};
+        if (poll(&wait, 1, 20) <= 0) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) != 0) return false;
+            continue;
+        }
+        alignas(fanotify_event_metadata) char buf[4096];
+        ssize_t n = read(notice, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        bool killed = false;
+        auto* ev = reinterpret_cast<fanotify_event_metadata*>(buf);
+        for (; FAN_EVENT_OK(ev, n); ev = FAN_EVENT_NEXT(ev, n)) {
+            if (ev->pid == pid) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+            struct fanotify_response answer = {
+                ev->fd, static_cast<uint32_t>(killed ? FAN_DENY : FAN_ALLOW)};
+            EXPECT_EQ(write(notice, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+            if (ev->fd >= 0) close(ev->fd);
+        }
+        if (killed) return true;
+    }
+}
+
 TEST_F(WriterEntryKill, KillsLeaveEveryFileAsItWasOrStampedWithItsOldTime) {
     if (TailCached(paths.back())) GTEST_SKIP() << "this file system keeps the files in memory";
-    int notify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(notify, 0);
-    std::map<int, int> folderOf;  // watch -> folder number
-    for (int f = 0; f < kFolders; ++f)
-        folderOf[inotify_add_watch(notify, (root + FolderName(f)).c_str(), IN_OPEN)] = f;
+    const int probe = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (probe < 0) GTEST_SKIP() << "no permission notices for opens here";
+    close(probe);
 
     // Kill points spread over the first seven folders, each in files the
     // kills before left untouched; the last stops at the first write in the
@@ -156,8 +165,13 @@ TEST_F(WriterEntryKill, KillsLeaveEveryFileAsItWasOrStampedWithItsOldTime) {
         const int at = k * step + static_cast<int>(random() % step);
         SCOPED_TRACE(atWrite ? std::string("at the first write of the last folder")
                              : "at the open of file " + std::to_string(at));
-        alignas(inotify_event) char buf[65536];
-        while (read(notify, buf, sizeof buf) > 0) {
+        int notice = -1;
+        if (!atWrite) {
+            notice =
+                fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(notice, 0);
+            ASSERT_EQ(
+                fanotify_mark(notice, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, paths[at].c_str()), 0);
         }
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -169,32 +183,15 @@ TEST_F(WriterEntryKill, KillsLeaveEveryFileAsItWasOrStampedWithItsOldTime) {
             EXPECT_EQ(WTERMSIG(status), SIGIO);
             break;
         }
-        const std::string wanted = FileName(at);
-        const int wantedFolder = at / kPerFolder;
-        // The events are read without a pause; from the open on, the kill
-        // waits for the moment the run waits for the disk.
-        for (bool seen = false; !seen;) {
-            ssize_t n = read(notify, buf, sizeof buf);
-            if (n <= 0) {
-                ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before the kill";
-                continue;
-            }
-            for (char* e = buf; e < buf + n;) {
-                auto* ev = reinterpret_cast<inotify_event*>(e);
-                if (!(ev->mask & IN_ISDIR) && ev->len > 0 && folderOf[ev->wd] == wantedFolder &&
-                    wanted == ev->name)
-                    seen = true;
-                e += sizeof(inotify_event) + ev->len;
-            }
-        }
-        ASSERT_TRUE(WaitForTheDisk(pid)) << "the run ended before the kill";
-        kill(pid, SIGKILL);
+        const bool killed = KillAtOpen(notice, pid);
+        close(notice);
+        ASSERT_TRUE(killed) << "the run ended before the kill";
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status));
     }
-    close(notify);
 
     const std::string old(kSize, 'x');
-    int newTimes = 0;  // besides the one the kill at the write leaves
+    int newTimes = 0;
     for (int n = 0; n < kFiles; ++n) {
         const std::string bytes = TempDir::read(paths[n]);
         char tail[16];
@@ -203,13 +200,14 @@ TEST_F(WriterEntryKill, KillsLeaveEveryFileAsItWasOrStampedWithItsOldTime) {
         EXPECT_TRUE(bytes == old || bytes == stamped) << paths[n] << " is cut";
         if (!Same(TimeOf(paths[n]), OldTime(n))) {
             EXPECT_EQ(bytes, stamped) << paths[n] << " has a new time but no tail";
-            if (n < (kFolders - 1) * kPerFolder) ++newTimes;
+            ++newTimes;
         }
     }
-    // A kill that comes late, after the read, can still meet the few
-    // microseconds of a write; a write that waited for the disk would leave
-    // a new time at nearly every kill.
-    EXPECT_LE(newTimes, 2);
+    // The stop inside the window leaves its file with the time of the
+    // write, which shows that a new time is seen; no other kill may.
+    const int windowFile = (kFolders - 1) * kPerFolder;
+    EXPECT_FALSE(Same(TimeOf(paths[windowFile]), OldTime(windowFile)));
+    EXPECT_LE(newTimes, 1);
 }
 
 }  // namespace
