@@ -1,10 +1,15 @@
 #include "tagquill/rules/writer_log.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -64,6 +69,49 @@ int64_t CopyPrefix(int from, int to, int64_t size) {
     return at;
 }
 
+// The process number in a name of the run's new files beside the log
+// ("<log name>.tmp<process>_<count>"), or -1 when the name is not of them.
+long LeftoverOwner(const std::string& name, const std::string& logName) {
+    const std::string prefix = logName + ".tmp";
+    if (name.compare(0, prefix.size(), prefix) != 0) return -1;
+    const size_t under = name.find('_', prefix.size());
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to || to - from > 18) return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    if (under == std::string::npos || !digits(prefix.size(), under) ||
+        !digits(under + 1, name.size()))
+        return -1;
+    return std::stol(name.substr(prefix.size(), under - prefix.size()));
+}
+
+// Removes the new files that runs killed before their end left beside the
+// log. A file whose process still lives, or whose lock is held, belongs to a
+// run of another window that is still going, and stays.
+void RemoveLeftovers(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string logName = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long owner = LeftoverOwner(name, logName);
+        if (owner <= 0 || owner > INT_MAX || owner == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM) continue;
+        int fd = ::openat(::dirfd(dir), name.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 WriterLog::WriterLog(std::string path) : path_(std::move(path)) {}
@@ -88,6 +136,7 @@ void WriterLog::BeginRun() {
     createFailed_ = false;
     filled_ = 0;
     sinceWriteBack_ = 0;
+    RemoveLeftovers(path_);
     fd_ = platform::CreateBeside(path_, temp_);
     if (fd_ < 0) {
         temp_.clear();
@@ -95,6 +144,9 @@ void WriterLog::BeginRun() {
         error_ = errno;
         return;
     }
+    // Held until the file is put in place or dropped, so another window's
+    // run leaves it alone.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     if (source_ >= 0 && sourceSize_ > 0) {
         filled_ = CopyPrefix(source_, fd_, sourceSize_);
         if (filled_ < sourceSize_) return Fail(errno);

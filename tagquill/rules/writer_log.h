@@ -21,6 +21,7 @@ public:
 
     // Opens the run's new file. A run that ended without Finish (its run
     // failed) is carried on in the same file, so its lines stay in the log.
+    // New files that killed runs left beside the log are removed first.
     void BeginRun();
     // One UTF-8 line of the log.
     void Add(std::string_view line);
