@@ -1,8 +1,12 @@
 // The number writer's run over a flat folder, driven through its button as
 // the tests drive it, against a floor loop doing the same essential work per
-// file: a stat, one open with a lock, a 9-byte write at the end, the
+// file: a stat, one open with a lock, a 9-byte read and write at the end, the
 // last-write time set back on the same descriptor, a close and one log line.
 // Large sparse files of the same count show that only the tails are written.
+// A third benchmark times how long the window goes without processing events:
+// a 5 ms timer records the largest gap between its ticks, and the gap from
+// its last tick to the closing message, the end of the run (target under
+// 50 ms at 100,000 files).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +16,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -101,6 +108,9 @@ void Floor(benchmark::State& state, off_t size) {
             int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
             if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) std::abort();
             const std::string number = "000" + name.substr(5, 6);
+            // The tail read first, so the write never waits for the disk.
+            char old[9];
+            if (::pread(fd, old, 9, st.st_size - 9) != 9) std::abort();
             if (::pwrite(fd, number.data(), 9, st.st_size - 9) != 9) std::abort();
             struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
             if (::futimens(fd, times) != 0) std::abort();
@@ -124,6 +134,51 @@ void Floor(benchmark::State& state, off_t size) {
     }
 }
 
+void BM_RunGaps(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const SongFolder& songs = FolderOf(state.range(0), kSmall);
+    testing_support::TempDir logFolder;
+    testing_support::TestWorld world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<tagquill::TForm1>(world.Make(logFolder.path()));
+        form->E1->setText(QString::fromStdString(songs.folder));
+        form->FileListBox1->ApplyFilePath(songs.folder);
+        if (form->FileListBox1->Count() != state.range(0))
+            state.SkipWithError("the folder did not list");
+        world.dialogs->shown.clear();
+        // The listing's own pending work is done before the operator clicks.
+        QCoreApplication::processEvents();
+        double largestMs = 0;
+        double atEndMs = -1;
+        Clock::time_point last = Clock::now();
+        auto since = [&last] {
+            return std::chrono::duration<double, std::milli>(Clock::now() - last).count();
+        };
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            largestMs = std::max(largestMs, since());
+            last = Clock::now();
+        });
+        world.dialogs->onShowMessage = [&] { atEndMs = since(); };
+        timer.start();
+        state.ResumeTiming();
+
+        form->bb2->click();
+
+        state.PauseTiming();
+        timer.stop();
+        world.dialogs->onShowMessage = nullptr;
+        if (atEndMs < 0) state.SkipWithError("the run did not end with its closing message");
+        state.counters["largest_gap_ms"] = std::max(largestMs, atEndMs);
+        state.counters["gap_at_end_ms"] = atEndMs;
+        form.reset();
+        if (::chdir("/") != 0) std::abort();
+        state.ResumeTiming();
+    }
+}
+
 void BM_Project(benchmark::State& state) { Project(state, kSmall); }
 void BM_Floor(benchmark::State& state) { Floor(state, kSmall); }
 void BM_ProjectSparse(benchmark::State& state) { Project(state, kSparse); }
@@ -133,6 +188,13 @@ BENCHMARK(BM_Project)->Apply(bench::AtSizes);
 BENCHMARK(BM_Floor)->Apply(bench::AtSizes);
 BENCHMARK(BM_ProjectSparse)->Apply(bench::AtSizes);
 BENCHMARK(BM_FloorSparse)->Apply(bench::AtSizes);
+BENCHMARK(BM_RunGaps)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t s : bench::Sizes()) b->Arg(s);
+    })
+    ->Iterations(1)
+    ->Repetitions(bench::Repeats())
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

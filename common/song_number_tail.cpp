@@ -35,6 +35,13 @@ TailWriteResult WriteSongNumberTail(platform::ExclusiveFile& file, const std::st
     TailWriteResult result;
     result.written = std::string(width - numberText.size(), '0') + numberText;
     const off_t at = TailOffset(file);
+    // The tail's page is read into memory first: a write into a page that is
+    // not there waits for the disk, and the system has already given the
+    // file its new last-write time by then. So the write is quick, and the
+    // caller's time set-back follows it at once.
+    char old[kTailSize];
+    while (pread(file.fd(), old, sizeof old, at) < 0 && errno == EINTR) {
+    }
     size_t done = 0;
     while (done < width) {
         ssize_t n = pwrite(file.fd(), result.written.data() + done, width - done,

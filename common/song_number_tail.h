@@ -18,7 +18,8 @@ struct TailWriteResult {
 // handle holds its lock. A number text longer than 9 characters writes nothing.
 TailWriteResult WriteSongNumberTail(const std::string& path, const std::string& numberText);
 // The same through a file the caller opened for reading and writing, so that
-// it can go on to set the file's time under the same lock.
+// it can go on to set the file's time under the same lock. The tail is read
+// before it is written, so the write itself never waits for the disk.
 TailWriteResult WriteSongNumberTail(platform::ExclusiveFile& file, const std::string& numberText);
 
 // The number the file carries, 0 for none. Raises platform::FileOpenError.

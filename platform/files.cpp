@@ -71,7 +71,12 @@ ExclusiveFile::ExclusiveFile(const std::string& path, Mode mode, const Options& 
     // Non-blocking: a pipe opened for reading would otherwise wait for a writer.
     int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (options.noFollow) flags |= O_NOFOLLOW;
-    fd_ = open(path.c_str(), flags);
+    fd_ = open(path.c_str(), options.keepAccessTime ? flags | O_NOATIME : flags);
+    if (fd_ < 0 && errno == EPERM && options.keepAccessTime) fd_ = open(path.c_str(), flags);
+    if (fd_ < 0 && options.refusedWith) {
+        *options.refusedWith = errno;
+        return;
+    }
     if (fd_ < 0) ThrowOpenError(shownPath_, errno);
     int err = 0;
     struct stat st {};

@@ -40,6 +40,12 @@ public:
     struct Options {
         bool noFollow = false;  // a link as the last part is refused
         std::string shownPath;  // the path the error names; empty: the opened one
+        // Set: an open the system itself refuses gives no file (fd() is -1)
+        // and leaves its reason here for the caller to judge, instead of raising.
+        int* refusedWith = nullptr;
+        // Reading through the file leaves its access time alone where the
+        // system lets the caller ask so (the owner, or root).
+        bool keepAccessTime = false;
     };
     ExclusiveFile(const std::string& path, Mode mode);
     ExclusiveFile(const std::string& path, Mode mode, const Options& options);

@@ -20,6 +20,7 @@
 #include "platform/gui/svg_icon.h"
 #include "tagquill/rules/run_lines.h"
 #include "tagquill/rules/site_link.h"
+#include "tagquill/rules/writer_log.h"
 
 // Resources of a static library are registered by hand.
 static void InitResources() { Q_INIT_RESOURCE(tagquill); }

@@ -4,6 +4,7 @@
 // concern (form.cpp, listing.cpp, number_write_run.cpp).
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/gui/event_pump.h"
@@ -24,6 +25,8 @@ class StatusBar;
 }  // namespace gui
 
 namespace tagquill {
+
+class WriterLog;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -78,6 +81,8 @@ class TForm1 : public QWidget {
     bool centred_ = false;
     gui::EventPump pump_;
     SearchRoot searchRoot_;
+    // "qvo.txt", kept from the first run on.
+    std::unique_ptr<WriterLog> log_;
 };
 
 }  // namespace tagquill

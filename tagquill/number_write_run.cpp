@@ -1,5 +1,8 @@
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <exception>
+#include <thread>
 
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
@@ -7,6 +10,7 @@
 #include "tagquill/form.h"
 #include "tagquill/rules/entry_write.h"
 #include "tagquill/rules/run_lines.h"
+#include "tagquill/rules/writer_log.h"
 
 namespace tagquill {
 
@@ -24,19 +28,44 @@ void TForm1::bb2Click() {
     mode.listedFolder = FileListBox1->Directory();
     mode.searchRoot = searchRoot_;
 
+    // Each line goes to the memo and to the log file as it is made; the file
+    // is never read back from the memo, whose text the operator may edit.
+    if (!log_) log_ = std::make_unique<WriterLog>(services_.writerLogPath);
+    log_->BeginRun();
+    auto add = [this](const std::string& line) {
+        Memo1->Add(line);
+        log_->Add(line);
+    };
+
     EntryPlanner planner(mode);
-    const std::vector<std::string> entries = FileListBox1->Entries();
-    const int total = static_cast<int>(entries.size());
+    // The list holds still while the run goes (the listing commands are
+    // off), so its entries are taken one by one rather than copied whole.
+    const int total = FileListBox1->Count();
     int written = 0;
-    for (const std::string& entry : entries) {
-        EntryOutcome out = WriteEntry(entry, planner, services_.now());
+    for (int i = 0; i < total; ++i) {
+        EntryOutcome out = WriteEntry(FileListBox1->Entry(i), planner, services_.now());
         if (out.written) ++written;
         if (out.touched) pump_();
-        Memo1->Add(out.line);
+        add(out.line);
     }
-    Memo1->Add("");
-    Memo1->Add(SummaryLine(total, written));
-    Memo1->SaveToFile(services_.writerLogPath);
+    add("");
+    add(SummaryLine(total, written));
+    // The log's flush to disk can take long on a busy disk: it goes beside
+    // the window, which keeps processing events under the run's guard; a
+    // failure is raised here as if the flush had been made in place.
+    std::exception_ptr failed;
+    QEventLoop flushing;
+    std::thread flush([&] {
+        try {
+            log_->Finish();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&flushing, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    flushing.exec();
+    flush.join();
+    if (failed) std::rethrow_exception(failed);
     services_.dialogs->ShowMessage(this, kAppTitle, ClosingMessage(total, written));
 }
 

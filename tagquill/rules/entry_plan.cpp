@@ -1,7 +1,6 @@
 #include "tagquill/rules/entry_plan.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -77,29 +76,50 @@ bool EntryPlanner::FolderLiesWithin(const std::string& folder) {
     return inside;
 }
 
+namespace {
+
+// Opens a path for the stamp refusing a link as its last part: true when it
+// opened, false with the reason when the system refused it.
+bool OpenNoFollow(const std::string& path, const std::string& shown,
+                  std::optional<platform::ExclusiveFile>& file, int& refused) {
+    refused = 0;
+    file.emplace(path, platform::ExclusiveFile::Mode::ReadWrite,
+                 platform::ExclusiveFile::Options{.noFollow = true,
+                                                  .shownPath = shown,
+                                                  .refusedWith = &refused,
+                                                  .keepAccessTime = true});
+    if (file->fd() >= 0) return true;
+    file.reset();
+    return false;
+}
+
+// Reasons of a refused open that mean there is no file to write.
+bool NoFileThere(int err) { return err == ENOENT || err == ENOTDIR || err == EISDIR; }
+
+}  // namespace
+
 // A link in the listed folder may point anywhere: only a file whose real
 // place lies below the folder's real place may be written, and a link whose
 // real place cannot be resolved is not written at all.
-void EntryPlanner::Locate(EntryPlan& plan) const {
-    struct stat st {};
-    if (lstat(plan.file.c_str(), &st) != 0) return;  // missing: not written
-    plan.openPath = plan.file;
-    if (S_ISLNK(st.st_mode)) {
-        std::string real = RealPath(plan.file);
-        if (!Below(real, realRoot_, false)) {
-            plan.file.clear();
-            plan.openPath.clear();
-            return;
-        }
-        plan.openPath = real;
-        if (stat(real.c_str(), &st) != 0) return;
-    }
-    plan.isFile = !S_ISDIR(st.st_mode);
+bool EntryPlanner::Open(const EntryPlan& plan,
+                        std::optional<platform::ExclusiveFile>& file) const {
+    if (plan.file.empty()) return false;
+    int refused = 0;
+    if (OpenNoFollow(plan.file, plan.file, file, refused)) return true;
+    if (NoFileThere(refused)) return false;
+    if (refused != ELOOP)
+        throw platform::FileOpenError(platform::FileOpenMessage(plan.file, refused));
+    // A link (or a loop of them): only its real place inside the folder counts.
+    const std::string real = RealPath(plan.file);
+    if (!Below(real, realRoot_, false)) return false;
+    if (OpenNoFollow(real, plan.file, file, refused)) return true;
+    if (NoFileThere(refused) || refused == ELOOP) return false;  // changed since it was resolved
+    throw platform::FileOpenError(platform::FileOpenMessage(plan.file, refused));
 }
 
 EntryPlan EntryPlanner::Plan(const std::string& entry) {
     auto split = platform::SplitAtLastDelimiter(entry);
-    EntryPlan plan{split.name, "", false, ""};
+    EntryPlan plan{split.name, ""};
     bool fullPath = !split.folder.empty();
     if (realRoot_.empty()) return plan;
     if (mode_.subFolders) {
@@ -117,9 +137,10 @@ EntryPlan EntryPlanner::Plan(const std::string& entry) {
         }
     } else {
         if (fullPath || !flatFolderListed_) return plan;
+        // Not a name in the folder, but the folder itself or the one above.
+        if (entry.empty() || entry == "." || entry == "..") return plan;
         plan.file = platform::IncludeTrailingPathDelimiter(mode_.flatFolder) + entry;
     }
-    Locate(plan);
     return plan;
 }
 

@@ -2,8 +2,11 @@
 // Which file a list entry stands for in a number-write run. An entry that
 // does not fit the run's mode, or that would name a file outside the folder
 // the list was made from, stands for no file and is never written.
+#include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "platform/files.h"
 
 namespace tagquill {
 
@@ -25,12 +28,9 @@ struct RunMode {
 
 struct EntryPlan {
     std::string name;  // the bare file name, shown in the result line
-    std::string file;  // the file to write; empty when the entry names none it may write
-    // The file exists and is no folder (a link counts by what it leads to).
-    bool isFile = false;
-    // What to open: the file itself, or for a link its real place. A link as
-    // its last part is then refused, so no link made after the check is followed.
-    std::string openPath;
+    // The file to write, not yet looked at; empty when the entry names none
+    // it may write.
+    std::string file;
 };
 
 // Plans the entries of one run. The folders the run may write in are
@@ -40,9 +40,18 @@ public:
     explicit EntryPlanner(const RunMode& mode);
     EntryPlan Plan(const std::string& entry);
 
+    // Opens the planned file for the stamp, into `file`. False when it names
+    // no file the run may write: missing, a folder, or a link whose real
+    // place lies outside the folder or cannot be resolved. The file itself is
+    // opened first, refusing a link; only a link is resolved, and its real
+    // place is then opened refusing a link again, so no link made after the
+    // check is followed. Raises platform::FileOpenError, naming plan.file,
+    // for a file that is there but cannot be opened (locked, read-only, a
+    // pipe, ...).
+    bool Open(const EntryPlan& plan, std::optional<platform::ExclusiveFile>& file) const;
+
 private:
     bool FolderLiesWithin(const std::string& folder);
-    void Locate(EntryPlan& plan) const;
 
     RunMode mode_;
     bool flatFolderListed_ = false;

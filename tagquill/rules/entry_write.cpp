@@ -1,5 +1,7 @@
 #include "tagquill/rules/entry_write.h"
 
+#include <optional>
+
 #include "common/song_number_tail.h"
 #include "platform/files.h"
 #include "tagquill/rules/name_rule.h"
@@ -14,23 +16,23 @@ EntryOutcome WriteEntry(const std::string& entry, EntryPlanner& planner,
     std::string number = NumberTextFromName(plan.name);
     std::string status = kWriteFailed;
     EntryOutcome out;
-    if (!plan.file.empty() && plan.isFile && FitsSongNumberTail(number)) {
-        // One open and one lock for the write and the time set-back, so no
-        // other handle comes between them.
-        platform::ExclusiveFile file(plan.openPath, platform::ExclusiveFile::Mode::ReadWrite,
-                                     {.noFollow = true, .shownPath = plan.file});
-        const platform::FileTime saved = file.lastWriteTime();
-        std::string timeText = FileTimeText(saved, now);
-        common::TailWriteResult result = common::WriteSongNumberTail(file, number);
-        number = result.written;
-        file.SetLastWriteTime(saved);
+    // One open and one lock for the write and the time set-back, so no
+    // other handle comes between them.
+    std::optional<platform::ExclusiveFile> file;
+    if (FitsSongNumberTail(number) && planner.Open(plan, file)) {
+        const platform::FileTime saved = file->lastWriteTime();
+        // Nothing between the write and the set-back: a process killed there
+        // leaves the file with the time of the write.
+        common::TailWriteResult result = common::WriteSongNumberTail(*file, number);
+        file->SetLastWriteTime(saved);
+        number = std::move(result.written);
         out.touched = true;
         if (result.allWritten) {
-            status = WriteSucceeded(timeText);
+            status = WriteSucceeded(FileTimeText(saved, now));
             out.written = true;
         }
     }
-    out.line = ResultLine(plan.name, number, status);
+    out.line = ResultLine(ShownName(plan.name), number, status);
     return out;
 }
 

@@ -2,6 +2,19 @@
 
 namespace tagquill {
 
+std::string ShownName(const std::string& name) {
+    if (name.find_first_of("\r\n") == std::string::npos) return name;
+    std::string shown;
+    shown.reserve(name.size() + 8);
+    for (char c : name) {
+        if (c == '\r' || c == '\n')
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string WriteSucceeded(const std::string& timeText) { return "写入成功！" + timeText; }
 
 std::string ResultLine(const std::string& name, const std::string& numberText,

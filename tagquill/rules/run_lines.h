@@ -7,6 +7,10 @@ namespace tagquill {
 inline constexpr const char* kWriteFailed = "写入失败。";
 inline constexpr const char* kAppTitle = "编号写入工具";
 
+// The name as a result line shows it: a line feed or carriage return in it
+// becomes U+FFFD, so that each entry stays one line in the log and its file.
+std::string ShownName(const std::string& name);
+
 // "写入成功！" followed directly by the time text.
 std::string WriteSucceeded(const std::string& timeText);
 

@@ -33,6 +33,7 @@ gui::MsgResult ScriptedDialogs::MessageBox(QWidget*, const std::string& text, gu
 }
 
 void ScriptedDialogs::ShowMessage(QWidget*, const std::string& title, const std::string& text) {
+    if (onShowMessage) onShowMessage();
     shown.push_back({"plain", title, text, gui::MsgIcon::None, gui::MsgButtons::Ok});
 }
 

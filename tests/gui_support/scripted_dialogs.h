@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs answered in advance; every box shown is recorded.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     std::vector<std::string> offeredFiles;
     // The folder text each folder dialog was given.
     std::vector<std::string> offeredFolders;
+    // Called as a plain message box is shown, before it is recorded.
+    std::function<void()> onShowMessage;
 
     gui::MsgResult MessageBox(QWidget* owner, const std::string& text, gui::MsgIcon icon,
                               gui::MsgButtons buttons) override;

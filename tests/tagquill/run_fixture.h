@@ -1,5 +1,8 @@
 #pragma once
 // Runs over song folders in a fixed time zone with a fixed clock.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -8,6 +11,27 @@
 #include "tagquill_rules/tz_guard.h"
 
 namespace tagquill_test {
+
+// The soft file size limit stands for a full disk: writes past it stop short
+// (SIGXFSZ ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    struct rlimit old_ {};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
 
 // 3 May 2012, 14:07:09 in Shanghai.
 inline constexpr int64_t kMay2012 = 1336025229;

@@ -2,7 +2,6 @@
 // opened once, and the log is replaced whole or not at all.
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -61,26 +60,6 @@ TEST_F(NumberWriteSafety, EachWrittenFileIsOpenedOnceAndOthersNever) {
     EXPECT_EQ(counter.Read(), (std::map<std::string, int>{{"1.mpg", 1}, {"2-02.mpg", 1}}));
     EXPECT_EQ(MemoLines().back(), "文件总数：4,写入成功：2,写入失败：2");
 }
-
-// The soft file size limit stands for a full disk while the run saves its log.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    struct rlimit old_ {};
-    sighandler_t oldHandler_ = SIG_DFL;
-};
 
 TEST_F(NumberWriteSafety, FullDiskLeavesTheEarlierLogWhole) {
     for (int n = 1; n <= 30; ++n)

@@ -1,5 +1,7 @@
 #include "tagquill/rules/entry_plan.h"
 
+#include "tagquill/rules/entry_write.h"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/temp_dir.h"
 
@@ -27,6 +30,13 @@ class CwdGuard {
   private:
     std::filesystem::path old_;
 };
+
+// Whether the run would open the entry's file for its stamp.
+bool Opens(const std::string& entry, const RunMode& mode) {
+    EntryPlanner planner(mode);
+    std::optional<platform::ExclusiveFile> file;
+    return planner.Open(planner.Plan(entry), file) && file && file->fd() >= 0;
+}
 
 TEST(WriterEntryPlan, FlatEntriesJoinTheListedFolder) {
     TempDir dir;
@@ -62,6 +72,8 @@ TEST(WriterEntryPlan, FlatEntriesJoinTheListedFolder) {
         {"E1 empty", empty, "1.mpg", "1.mpg", ""},
         {"E1 names a file", fileInE1, "1.mpg", "1.mpg", ""},
         {"full path while flat", flat, bare + "/1.mpg", "1.mpg", ""},
+        {"the folder above", flat, "..", "..", ""},
+        {"the folder itself", flat, ".", ".", ""},
     };
     for (const auto& c : cases) {
         EntryPlan plan = PlanEntry(c.entry, c.mode);
@@ -127,17 +139,44 @@ TEST(WriterEntryPlan, LinksLeadingOutOfTheFolderNameNoFile) {
     std::filesystem::create_symlink(dir.file("songs/7.mpg"), dir.file("songs/8.mpg"));
 
     RunMode flat{false, songs, songs + "/", {}};
-    EXPECT_EQ(PlanEntry("9.mpg", flat).file, "") << "file link leading out";
+    EXPECT_FALSE(Opens("9.mpg", flat)) << "file link leading out";
     EXPECT_EQ(PlanEntry("8.mpg", flat).file, songs + "/8.mpg") << "link to a file inside";
+    EXPECT_TRUE(Opens("8.mpg", flat)) << "link to a file inside";
 
     RunMode sub{true, "", "", MakeSearchRoot(songs)};
     EXPECT_EQ(PlanEntry(songs + "/linked/9.mpg", sub).file, "") << "folder link leading out";
+    EXPECT_FALSE(Opens(songs + "/linked/9.mpg", sub)) << "folder link leading out";
     dir.write("songs/real/6.mpg", "x");
     std::filesystem::create_symlink(dir.file("songs/real"), dir.file("songs/alias"));
     EntryPlan inside = PlanEntry(songs + "/alias/6.mpg", sub);
     EXPECT_EQ(inside.file, songs + "/alias/6.mpg") << "folder link inside";
-    EXPECT_TRUE(inside.isFile);
+    EXPECT_TRUE(Opens(songs + "/alias/6.mpg", sub)) << "folder link inside";
     EXPECT_EQ(PlanEntry(songs + "/7.mpg", sub).file, songs + "/7.mpg");
+    EXPECT_TRUE(Opens(songs + "/7.mpg", sub));
+    EXPECT_FALSE(Opens(songs + "/9.mpg", sub)) << "file link leading out, with sub-folders";
+}
+
+// A sibling folder whose name begins with the folder's name is outside it:
+// a link into it names no file, and the sibling's file stays as it was.
+TEST(WriterEntryPlan, LinkIntoASiblingWhoseNameBeginsWithTheFolderNameNamesNoFile) {
+    TempDir dir;
+    std::string songs = dir.mkdir("songs");
+    std::string sibling = dir.write("songs2/9.mpg", "0123456789");
+    std::filesystem::create_symlink(sibling, songs + "/9.mpg");
+    dir.mkdir("songs2/sub");
+    std::filesystem::create_symlink(dir.file("songs2/sub"), songs + "/sub");
+    dir.write("songs2/sub/8.mpg", "0123456789");
+
+    RunMode flat{false, songs, songs + "/", {}};
+    RunMode sub{true, "", "", MakeSearchRoot(songs)};
+    EXPECT_FALSE(Opens("9.mpg", flat));
+    EXPECT_FALSE(Opens(songs + "/9.mpg", sub));
+    EXPECT_FALSE(Opens(songs + "/sub/8.mpg", sub)) << "folder link into the sibling";
+    EntryPlanner planner(flat);
+    EntryOutcome out = WriteEntry("9.mpg", planner, std::chrono::system_clock::now());
+    EXPECT_EQ(out.line, "9.mpg   ID:9  写入失败。");
+    EXPECT_FALSE(out.touched);
+    EXPECT_EQ(TempDir::read(sibling), "0123456789");
 }
 
 // A file whose real path is longer than the system's limit, reached through
@@ -178,9 +217,9 @@ TEST(WriterEntryPlan, LinkWhoseRealPlaceCannotBeResolvedNamesNoFile) {
     std::filesystem::create_symlink(far, songs + "/9.mpg");
     std::filesystem::create_symlink(far.substr(0, far.size() - 6), songs + "/deep");
     RunMode flat{false, songs, songs + "/", {}};
-    EXPECT_EQ(PlanEntry("9.mpg", flat).file, "") << "file link";
+    EXPECT_FALSE(Opens("9.mpg", flat)) << "file link";
     RunMode sub{true, "", "", MakeSearchRoot(songs)};
-    EXPECT_EQ(PlanEntry(songs + "/9.mpg", sub).file, "") << "file link, with sub-folders";
+    EXPECT_FALSE(Opens(songs + "/9.mpg", sub)) << "file link, with sub-folders";
     EXPECT_EQ(PlanEntry(songs + "/deep/f.mpg", sub).file, "") << "folder link";
 }
 
