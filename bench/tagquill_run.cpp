@@ -67,18 +67,26 @@ constexpr off_t kSmall = 1024;
 constexpr const char* kWritten = "\xd0\xb4\xc8\xeb\xb3\xc9\xb9\xa6\xa3\xa1";
 constexpr off_t kSparse = off_t{8} << 30;
 
+// A new window with the folder listed, as the operator leaves it before the run.
+std::unique_ptr<tagquill::TForm1> ListedWindow(benchmark::State& state, const SongFolder& songs,
+                                               testing_support::TestWorld& world,
+                                               const testing_support::TempDir& logFolder) {
+    auto form = std::make_unique<tagquill::TForm1>(world.Make(logFolder.path()));
+    form->E1->setText(QString::fromStdString(songs.folder));
+    form->FileListBox1->ApplyFilePath(songs.folder);
+    if (form->FileListBox1->Count() != state.range(0))
+        state.SkipWithError("the folder did not list");
+    world.dialogs->shown.clear();
+    return form;
+}
+
 void Project(benchmark::State& state, off_t size) {
     const SongFolder& songs = FolderOf(state.range(0), size);
     testing_support::TempDir logFolder;
     testing_support::TestWorld world;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<tagquill::TForm1>(world.Make(logFolder.path()));
-        form->E1->setText(QString::fromStdString(songs.folder));
-        form->FileListBox1->ApplyFilePath(songs.folder);
-        if (form->FileListBox1->Count() != state.range(0))
-            state.SkipWithError("the folder did not list");
-        world.dialogs->shown.clear();
+        auto form = ListedWindow(state, songs, world, logFolder);
         state.ResumeTiming();
 
         form->bb2->click();
@@ -141,12 +149,7 @@ void BM_RunGaps(benchmark::State& state) {
     testing_support::TestWorld world;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<tagquill::TForm1>(world.Make(logFolder.path()));
-        form->E1->setText(QString::fromStdString(songs.folder));
-        form->FileListBox1->ApplyFilePath(songs.folder);
-        if (form->FileListBox1->Count() != state.range(0))
-            state.SkipWithError("the folder did not list");
-        world.dialogs->shown.clear();
+        auto form = ListedWindow(state, songs, world, logFolder);
         // The listing's own pending work is done before the operator clicks.
         QCoreApplication::processEvents();
         double largestMs = 0;

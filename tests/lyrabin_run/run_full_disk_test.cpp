@@ -3,28 +3,27 @@
 // log stays whole, the message names the file, and the undo still gives back
 // the song folder and table song.
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QCheckBox>
 #include <cstring>
+#include <memory>
 
 #include "lyrabin_run/run_fixture.h"
+#include "support/small_disk.h"
 
 namespace testing_support {
 namespace {
 
 constexpr int kSongs = 40;
-constexpr long kPage = 4096;
 
 class RunFullDisk : public ImportRunTest {
   protected:
     void SetUp() override {
         ImportRunTest::SetUp();
         disk = program.mkdir("disk");
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-        mounted = true;
+        small = std::make_unique<SmallDisk>(disk);
+        if (!small->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << small->error();
         disk += "/";
         // Deep folders make long rollback lines, so the logs span pages.
         folder = songs.mkdir("ktv/" + std::string(60, 'd') + "/" + std::string(60, 'e'));
@@ -33,7 +32,7 @@ class RunFullDisk : public ImportRunTest {
     }
     void TearDown() override {
         form.reset();
-        if (mounted) umount2(disk.c_str(), MNT_DETACH);
+        small.reset();
         ImportRunTest::TearDown();
     }
 
@@ -51,16 +50,7 @@ class RunFullDisk : public ImportRunTest {
         for (const auto& [name, bytes] : earlier) WriteFile(disk + name, bytes);
     }
 
-    // Fills the disk, then frees pages of it.
-    void LeaveFree(long pages) {
-        int fd = ::open((disk + "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        std::string block(kPage, 'f');
-        off_t size = 0;
-        while (::write(fd, block.data(), block.size()) == kPage) size += kPage;
-        ASSERT_EQ(ftruncate(fd, std::max<off_t>(0, size - pages * kPage)), 0);
-        ::close(fd);
-    }
+    void LeaveFree(long pages) { ASSERT_TRUE(small->LeaveFree(pages)); }
 
     static void WriteFile(const std::string& path, const std::string& bytes) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -99,7 +89,7 @@ class RunFullDisk : public ImportRunTest {
         {"rollback_db.txt", "delete from song where bh=\"gone\"\r\n"},
     };
     std::string disk;
-    bool mounted = false;
+    std::unique_ptr<SmallDisk> small;
 };
 
 TEST_F(RunFullDisk, EveryLogStaysWholeAndTheUndoStillRestores) {

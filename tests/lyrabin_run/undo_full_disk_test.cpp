@@ -1,18 +1,15 @@
 // The undo on a target database whose disk is full: a small tmpfs, filled so
 // that one page more is free with each try. Every row line's row goes or
 // none does, the box tells which, and an undo once room is made is exact.
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <memory>
 
 #include "lyrabin_run/run_fixture.h"
+#include "support/small_disk.h"
 
 namespace testing_support {
 namespace {
 
-constexpr long kPage = 4096;
 constexpr int kBefore = 20;  // rows that stood before the run
 constexpr int kAdded = 40;  // rows the run added
 
@@ -21,9 +18,8 @@ class UndoFullDisk : public ImportRunTest {
     void SetUp() override {
         ImportRunTest::SetUp();
         disk = songs.mkdir("disk");
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-        mounted = true;
+        small = std::make_unique<SmallDisk>(disk);
+        if (!small->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << small->error();
         // The run's rows carry long texts, so their delete spans many pages;
         // one of them has the bh of a row that stood before.
         kept = songs.file("kept.mdb");
@@ -45,24 +41,15 @@ class UndoFullDisk : public ImportRunTest {
     }
     void TearDown() override {
         form.reset();
-        if (mounted) umount2(disk.c_str(), MNT_DETACH);
+        small.reset();
         ImportRunTest::TearDown();
     }
 
-    // Fills the disk, then frees pages of it.
-    void LeaveFree(long pages) {
-        int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        std::string block(kPage, 'f');
-        off_t size = 0;
-        while (::write(fd, block.data(), block.size()) == kPage) size += kPage;
-        ASSERT_EQ(ftruncate(fd, std::max<off_t>(0, size - pages * kPage)), 0);
-        ::close(fd);
-    }
+    void LeaveFree(long pages) { ASSERT_TRUE(small->LeaveFree(pages)); }
 
     std::string disk;
     std::string kept;  // the table as the run left it, off the small disk
-    bool mounted = false;
+    std::unique_ptr<SmallDisk> small;
 };
 
 TEST_F(UndoFullDisk, AllRowsOrNoneAndAnUndoWithRoomIsExact) {
