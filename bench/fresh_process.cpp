@@ -1,5 +1,7 @@
 #include "bench/fresh_process.h"
 
+#include "bench/floor_compare.h"
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -126,6 +128,19 @@ long FreshProcesses::PeakOfChild(const std::vector<std::string>& words) {
 
 long FreshProcesses::PeakOfProgram(const std::vector<std::string>& argv) {
     return Ask("program", argv);
+}
+
+void LauncherPeak(benchmark::State& state, FreshProcesses& launcher) {
+    for (auto _ : state) {
+        const long kib = launcher.PeakOfProgram({"/bin/true"});
+        state.SetIterationTime(static_cast<double>(kib) * 1e-6);
+        state.counters["peak_mib"] = static_cast<double>(kib) / 1024.0;
+    }
+}
+
+void OncePerSize(benchmark::internal::Benchmark* b) {
+    for (int64_t s : Sizes()) b->Arg(s);
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

@@ -15,6 +15,7 @@
 // BENCH_CHILD_WRAPPER (for example "heaptrack -o /tmp/run") puts a program
 // in front of every child, to profile one; its figures then count the
 // wrapper too.
+#include <benchmark/benchmark.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -50,5 +51,12 @@ class FreshProcesses {
     FILE* answers_ = nullptr;
     pid_t pid_ = -1;
 };
+
+// What every figure carries from the launcher: /bin/true's peak, reported
+// as the iteration's time (one microsecond a KiB) and as peak_mib.
+void LauncherPeak(benchmark::State& state, FreshProcesses& launcher);
+
+// One started process per size, its peak as the manual time.
+void OncePerSize(benchmark::internal::Benchmark* b);
 
 }  // namespace bench

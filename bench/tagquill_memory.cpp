@@ -149,22 +149,10 @@ void Measure(benchmark::State& state, const char* kind) {
 void BM_WriterPeak(benchmark::State& state) { Measure(state, "writer"); }
 void BM_FloorPeak(benchmark::State& state) { Measure(state, "floor"); }
 
-// What every figure carries from the launcher it was started from.
-void BM_LauncherPeak(benchmark::State& state) {
-    for (auto _ : state) {
-        const long kib = launcher->PeakOfProgram({"/bin/true"});
-        state.SetIterationTime(static_cast<double>(kib) * 1e-6);
-        state.counters["peak_mib"] = static_cast<double>(kib) / 1024.0;
-    }
-}
+void BM_LauncherPeak(benchmark::State& state) { bench::LauncherPeak(state, *launcher); }
 
-void Once(benchmark::internal::Benchmark* b) {
-    for (int64_t s : bench::Sizes()) b->Arg(s);
-    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_WriterPeak)->Apply(Once);
-BENCHMARK(BM_FloorPeak)->Apply(Once);
+BENCHMARK(BM_WriterPeak)->Apply(bench::OncePerSize);
+BENCHMARK(BM_FloorPeak)->Apply(bench::OncePerSize);
 BENCHMARK(BM_LauncherPeak)->Iterations(1)->UseManualTime();
 
 }  // namespace
