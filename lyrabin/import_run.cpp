@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -61,6 +64,7 @@ private:
     void CommitGroupWhenDue();
     void LoseGroup();
     void EndGroup();
+    void ReleaseCaches();
     void BeginLocalRead();
     void EndLocalRead();
     void BeginRecords();
@@ -103,6 +107,7 @@ private:
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's transaction on the local song database
     bool localReadTried_ = false;
+    bool localOpened_ = false;  // the local song database was opened by the run
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
@@ -223,6 +228,7 @@ void ImportRun::Execute() {
         KeepWhatWasDone();
         throw;
     }
+    ReleaseCaches();
 
     const std::vector<std::string> end = {"", SummaryLine(counters_)};
     for (const auto& line : end) f_.Memo1->Add(line);
@@ -329,6 +335,7 @@ void ImportRun::BeginLocalRead() {
     try {
         f_.AQ1.Execute("begin");
         localRead_ = true;
+        localOpened_ = true;
     } catch (const platform::DatabaseError&) {
         // Shared with the target's transaction, or not to be opened: the
         // lookup goes on without, and reports what is wrong.
@@ -419,11 +426,32 @@ void ImportRun::EndLocalRead() {
     }
 }
 
+// A group's lists are let go whole: a long group's room is not held for
+// the rest of the run.
 void ImportRun::EndGroup() {
     EndLocalRead();
-    groupAdded_.clear();
+    std::vector<Added>().swap(groupAdded_);
     log_.Add(groupLines_);
-    groupLines_.clear();
+    std::vector<std::string>().swap(groupLines_);
+}
+
+// The databases' page caches are of no use once the files are done; they
+// are let go before the folder is listed again.
+void ImportRun::ReleaseCaches() {
+    for (platform::Query* q : {&f_.AQ1, &f_.AQ2}) {
+        if (q == &f_.AQ1 && !localOpened_) continue;
+        try {
+            q->Execute("PRAGMA shrink_memory");
+        } catch (const platform::DatabaseError&) {
+            // Only memory.
+        }
+    }
+#ifdef __GLIBC__
+    // The caches and the groups were freed in the arenas of the threads that
+    // used them, where the listing on the window's thread and the sort
+    // beside it cannot take them up again: the pages go back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void ImportRun::CommitGroupWhenDue() {

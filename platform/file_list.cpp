@@ -269,7 +269,7 @@ void FileList::ApplyFilePath(const std::string& path) {
     folder_ = folder;
     mask_ = mask;
     if (!changed) return;
-    entries_.clear();
+    std::vector<std::string>().swap(entries_);
     itemIndex_ = -1;
     readDue_ = true;
     selectAfterRead_ = select;
@@ -284,6 +284,9 @@ void FileList::ReadWhenDue() const {
     if (!readDue_) return;
     // Cleared first: a sort that lets events through must not start a second read.
     readDue_ = false;
+    // The old entries are let go before the new ones are read: no one sees
+    // them while a read is due.
+    std::vector<std::string>().swap(entries_);
     std::vector<std::string> names;
     Run([&names, this, folder = folder_, mask = mask_] {
         names = ReadFolderNames(folder, mask);
@@ -320,7 +323,7 @@ void FileList::SetEntries(std::vector<std::string> entries) {
 void FileList::Clear() {
     readDue_ = false;
     selectAfterRead_.clear();
-    entries_.clear();
+    std::vector<std::string>().swap(entries_);
     itemIndex_ = -1;
 }
 

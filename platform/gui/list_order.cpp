@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
 
 namespace gui {
 namespace {
@@ -55,46 +56,70 @@ struct CollatorCloser {
     }
 };
 
-// Every entry's sort key, computed once, in one block of bytes; each key
-// ends in a NUL and holds no other.
+// Every entry's sort key, computed once, in blocks of bytes that are filled
+// one after the other and never moved; each key ends in a NUL and holds no
+// other. A key is found by its place across the blocks.
 class SortKeys {
   public:
     SortKeys(UCollator* collator, const std::vector<std::string>& entries) {
-        offsets_.reserve(entries.size());
-        bytes_.reserve(entries.size() * 24);
+        if (entries.size() > UINT32_MAX) throw std::length_error("too many entries to sort");
+        places_.reserve(entries.size());
         std::vector<UChar> text;
+        std::vector<uint8_t> large;
+        uint8_t key[kKeyOnStack];
         for (const std::string& e : entries) {
-            offsets_.push_back(bytes_.size());
             if (!collator) {
-                bytes_.push_back(0);
+                places_.push_back(Put(reinterpret_cast<const uint8_t*>(""), 1));
                 continue;
             }
             const int32_t length = ToUtf16(e, text);
-            const size_t at = bytes_.size();
-            size_t room = std::max<size_t>(64, static_cast<size_t>(length) * 4 + 16);
-            for (;;) {
-                bytes_.resize(at + room);
-                const int32_t need = ucol_getSortKey(collator, text.data(), length, &bytes_[at],
-                                                     static_cast<int32_t>(room));
-                if (need <= 0) {
-                    bytes_.resize(at);
-                    bytes_.push_back(0);
-                    break;
-                }
-                if (static_cast<size_t>(need) <= room) {
-                    bytes_.resize(at + static_cast<size_t>(need));
-                    break;
-                }
-                room = static_cast<size_t>(need);
+            const int32_t need = ucol_getSortKey(collator, text.data(), length, key, sizeof key);
+            if (need <= 0) {
+                places_.push_back(Put(reinterpret_cast<const uint8_t*>(""), 1));
+            } else if (static_cast<size_t>(need) <= sizeof key) {
+                places_.push_back(Put(key, static_cast<size_t>(need)));
+            } else {
+                large.resize(static_cast<size_t>(need));
+                ucol_getSortKey(collator, text.data(), length, large.data(), need);
+                places_.push_back(Put(large.data(), large.size()));
             }
         }
     }
-    int Compare(size_t a, size_t b) const {
-        return std::strcmp(reinterpret_cast<const char*>(&bytes_[offsets_[a]]),
-                           reinterpret_cast<const char*>(&bytes_[offsets_[b]]));
+    int Compare(uint32_t a, uint32_t b) const {
+        return std::strcmp(reinterpret_cast<const char*>(At(places_[a])),
+                           reinterpret_cast<const char*>(At(places_[b])));
     }
 
   private:
+    // A key longer than this (a very long name) is copied through the heap.
+    static constexpr size_t kKeyOnStack = 512;
+    static constexpr size_t kBlockBits = 16;
+    static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+
+    // Where the key's bytes now stand: a block of its own when longer than
+    // a block, else the current block or a new one.
+    uint32_t Put(const uint8_t* bytes, size_t size) {
+        if (blocks_.size() >= (size_t{1} << (32 - kBlockBits)))
+            throw std::length_error("sort keys too large");
+        if (size > kBlockBytes) {
+            blocks_.push_back(std::make_unique<uint8_t[]>(size));
+            std::memcpy(blocks_.back().get(), bytes, size);
+            used_ = kBlockBytes;  // the next key starts a new block
+            return static_cast<uint32_t>((blocks_.size() - 1) << kBlockBits);
+        }
+        if (blocks_.empty() || used_ + size > kBlockBytes) {
+            blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
+            used_ = 0;
+        }
+        std::memcpy(blocks_.back().get() + used_, bytes, size);
+        const auto place = static_cast<uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);
+        used_ += size;
+        return place;
+    }
+    const uint8_t* At(uint32_t place) const {
+        return blocks_[place >> kBlockBits].get() + (place & (kBlockBytes - 1));
+    }
+
     // Bytes that are no UTF-8 count as U+FFFD.
     static int32_t ToUtf16(const std::string& utf8, std::vector<UChar>& out) {
         out.resize(utf8.size() + 1);
@@ -105,24 +130,43 @@ class SortKeys {
         return U_FAILURE(status) ? 0 : length;
     }
 
-    std::vector<uint8_t> bytes_;
-    std::vector<size_t> offsets_;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    size_t used_ = 0;
+    std::vector<uint32_t> places_;
 };
 
+// Puts the entries into the order given by order (the index of the entry
+// for each place), moving each entry once along its cycle: no second list
+// of entries is made. order is used up.
+void Permute(std::vector<std::string>& entries, std::vector<uint32_t>& order) {
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        std::string first = std::move(entries[start]);
+        uint32_t at = start;
+        while (order[at] != start) {
+            const uint32_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries[at] = std::move(first);
+        order[at] = at;
+    }
+}
+
 void SortWith(UCollator* collator, std::vector<std::string>& entries) {
-    const SortKeys keys(collator, entries);
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    // Entries of equal keys stand in the order of their bytes, so the
-    // order is total.
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = keys.Compare(a, b);
-        return c != 0 ? c < 0 : entries[a] < entries[b];
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    std::vector<uint32_t> order(entries.size());
+    {
+        const SortKeys keys(collator, entries);
+        std::iota(order.begin(), order.end(), uint32_t{0});
+        // Entries of equal keys stand in the order of their bytes, so the
+        // order is total.
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const int c = keys.Compare(a, b);
+            return c != 0 ? c < 0 : entries[a] < entries[b];
+        });
+    }  // the keys are let go before the entries move
+    Permute(entries, order);
 }
 
 void Sort(std::vector<std::string>& entries) {
