@@ -37,6 +37,14 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+// Memory freed in the middle of the heap stays with the process until the
+// allocator is told to give its free pages back.
+void ReturnFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 template <class F>
 struct AtExit {
     F f;
@@ -85,8 +93,7 @@ private:
     RunCounters counters_;
     std::string* fno_ = nullptr;  // the fno field's value, found once
 
-    // A file renamed whose row is not posted yet; its paths are moved here
-    // and on, never copied.
+    // A file renamed whose row is not posted yet; its paths are moved here.
     struct Renamed {
         RunRecords::Line record;
         std::string newPath;
@@ -98,11 +105,16 @@ private:
     // file loop and before a failure is shown. A group whose commit fails has
     // its result lines rewritten, so no line tells of a row the database did
     // not take.
+    // Its paths stand in groupPaths_, one after the other, so a long group
+    // holds no string of its own per file.
     struct Added {
         RunRecords::Line row;
-        std::optional<Renamed> renamed;
-        std::string songPath;   // of a file that kept its name
-        size_t groupIndex = 0;  // in groupLines_; in Memo1 it follows the run's earlier lines
+        RunRecords::Line renameRecord;  // when renamed
+        size_t pathAt = 0;           // the song's former (or only) path, then its new one
+        uint32_t pathSize = 0;
+        uint32_t newPathSize = 0;
+        uint32_t groupIndex = 0;     // in groupLines_; in Memo1 it follows the run's earlier lines
+        bool renamed = false;
     };
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's transaction on the local song database
@@ -110,6 +122,7 @@ private:
     bool localOpened_ = false;  // the local song database was opened by the run
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
+    std::string groupPaths_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
     // Result lines of this run in Memo1, one per entry: the memo is never
     // read back, as a name may hold what a text view takes for a break.
@@ -303,12 +316,19 @@ void ImportRun::ProcessEntry(int index) {
         const RunRecords::Line row = records_.AddRow(bh);
         Added& added = groupAdded_.emplace_back();
         added.row = row;
-        added.groupIndex = groupLines_.size();
+        added.groupIndex = static_cast<uint32_t>(groupLines_.size());
+        added.pathAt = groupPaths_.size();
         if (unposted_) {
-            added.renamed = std::move(unposted_);
+            added.renamed = true;
+            added.renameRecord = unposted_->record;
+            added.pathSize = static_cast<uint32_t>(unposted_->formerPath.size());
+            added.newPathSize = static_cast<uint32_t>(unposted_->newPath.size());
+            groupPaths_ += unposted_->formerPath;
+            groupPaths_ += unposted_->newPath;
             unposted_.reset();
         } else {
-            added.songPath = std::move(entry.songPath);
+            added.pathSize = static_cast<uint32_t>(entry.songPath.size());
+            groupPaths_ += entry.songPath;
         }
     } else {
         fno = entry.songPath;
@@ -395,20 +415,19 @@ void ImportRun::LoseGroup() {
     for (auto it = groupAdded_.rbegin(); it != groupAdded_.rend(); ++it) {
         records_.Drop(it->row);
         LostRowFile file = LostRowFile::NotRenamed;
-        const std::string* songPath = &it->songPath;
-        const std::string* newPath = nullptr;
+        const std::string songPath = groupPaths_.substr(it->pathAt, it->pathSize);
+        std::string newPath;
         if (it->renamed) {
-            songPath = &it->renamed->formerPath;
-            newPath = &it->renamed->newPath;
-            if (platform::RenameNoReplace(*newPath, *songPath)) {
-                records_.Drop(it->renamed->record);
+            newPath = groupPaths_.substr(it->pathAt + it->pathSize, it->newPathSize);
+            if (platform::RenameNoReplace(newPath, songPath)) {
+                records_.Drop(it->renameRecord);
                 file = LostRowFile::MovedBack;
             } else {
                 file = LostRowFile::StillRenamed;
             }
         }
         std::string& line = groupLines_[it->groupIndex];
-        line = CommitFailedLine(ShownInLog(*songPath), newPath ? ShownInLog(*newPath) : "", file);
+        line = CommitFailedLine(ShownInLog(songPath), it->renamed ? ShownInLog(newPath) : "", file);
         f_.Memo1->SetLine(static_cast<int>(firstLine + it->groupIndex), line);
         --counters_.added;
     }
@@ -426,13 +445,15 @@ void ImportRun::EndLocalRead() {
     }
 }
 
-// A group's lists are let go whole: a long group's room is not held for
-// the rest of the run.
+// A group's lists are let go whole, and their pages go back to the system:
+// a long group's room is not held for the rest of the run.
 void ImportRun::EndGroup() {
     EndLocalRead();
     std::vector<Added>().swap(groupAdded_);
+    std::string().swap(groupPaths_);
     log_.Add(groupLines_);
     std::vector<std::string>().swap(groupLines_);
+    ReturnFreedPages();
 }
 
 // The databases' page caches are of no use once the files are done; they
@@ -446,12 +467,7 @@ void ImportRun::ReleaseCaches() {
             // Only memory.
         }
     }
-#ifdef __GLIBC__
-    // The caches and the groups were freed in the arenas of the threads that
-    // used them, where the listing on the window's thread and the sort
-    // beside it cannot take them up again: the pages go back to the system.
-    malloc_trim(0);
-#endif
+    ReturnFreedPages();
 }
 
 void ImportRun::CommitGroupWhenDue() {
