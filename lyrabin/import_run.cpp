@@ -101,8 +101,10 @@ private:
     };
     std::optional<Renamed> unposted_;
 
-    // Rows are committed in groups: at least every 500 ms, at the end of the
-    // file loop and before a failure is shown. A group whose commit fails has
+    // Rows are committed in groups: at least every 500 ms or every
+    // kGroupFiles files, whichever comes first (so a fast disk does not make
+    // a group's lists long), at the end of the file loop and before a
+    // failure is shown. A group whose commit fails has
     // its result lines rewritten, so no line tells of a row the database did
     // not take.
     // Its paths stand in groupPaths_, one after the other, so a long group
@@ -116,6 +118,7 @@ private:
         uint32_t groupIndex = 0;     // in groupLines_; in Memo1 it follows the run's earlier lines
         bool renamed = false;
     };
+    static constexpr size_t kGroupFiles = 4096;
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's transaction on the local song database
     bool localReadTried_ = false;
@@ -471,7 +474,9 @@ void ImportRun::ReleaseCaches() {
 }
 
 void ImportRun::CommitGroupWhenDue() {
-    if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(500)) return;
+    if (groupLines_.size() < kGroupFiles &&
+        std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(500))
+        return;
     CommitGroup();
     BeginGroup();
 }
