@@ -448,15 +448,14 @@ void ImportRun::EndLocalRead() {
     }
 }
 
-// A group's lists are let go whole, and their pages go back to the system:
-// a long group's room is not held for the rest of the run.
+// A group's lists are let go whole: a long group's room is not held for
+// the rest of the run.
 void ImportRun::EndGroup() {
     EndLocalRead();
     std::vector<Added>().swap(groupAdded_);
     std::string().swap(groupPaths_);
     log_.Add(groupLines_);
     std::vector<std::string>().swap(groupLines_);
-    ReturnFreedPages();
 }
 
 // The databases' page caches are of no use once the files are done; they

@@ -3,9 +3,6 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/gui/list_order.h"
 
@@ -39,16 +36,6 @@ class FileListRows : public QAbstractListModel {
 
 namespace {
 
-// A long listing reads and sorts in a thread beside the window, whose
-// memory arena keeps what the work freed (the names' first rooms, the sort
-// keys), where the window's thread never takes it up again: those pages go
-// back to the system.
-void ReleaseFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // Rows of a fixed height, as the list box is designed.
 class FixedHeightDelegate : public QStyledItemDelegate {
   public:
@@ -72,7 +59,6 @@ FileListBox::FileListBox(QWidget* parent)
       model_([](platform::NameBlock& entries) { SortInListOrder(entries); },
              [this](const std::function<void()>& work) {
                  RunBeside(work, letEventsThrough_);
-                 ReleaseFreedMemory();
              }),
       rows_(new FileListRows(this)) {
     setItemDelegate(new FixedHeightDelegate(16, this));
