@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -34,6 +37,14 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+// Memory freed in the middle of the heap stays with the process until the
+// allocator is told to give its free pages back.
+void ReturnFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 template <class F>
 struct AtExit {
     F f;
@@ -61,6 +72,7 @@ private:
     void CommitGroupWhenDue();
     void LoseGroup();
     void EndGroup();
+    void ReleaseCaches();
     void BeginLocalRead();
     void EndLocalRead();
     void BeginRecords();
@@ -81,8 +93,7 @@ private:
     RunCounters counters_;
     std::string* fno_ = nullptr;  // the fno field's value, found once
 
-    // A file renamed whose row is not posted yet; its paths are moved here
-    // and on, never copied.
+    // A file renamed whose row is not posted yet; its paths are moved here.
     struct Renamed {
         RunRecords::Line record;
         std::string newPath;
@@ -90,21 +101,31 @@ private:
     };
     std::optional<Renamed> unposted_;
 
-    // Rows are committed in groups: at least every 500 ms, at the end of the
-    // file loop and before a failure is shown. A group whose commit fails has
+    // Rows are committed in groups: at least every 500 ms or every
+    // kGroupFiles files, whichever comes first (so a fast disk does not make
+    // a group's lists long), at the end of the file loop and before a
+    // failure is shown. A group whose commit fails has
     // its result lines rewritten, so no line tells of a row the database did
     // not take.
+    // Its paths stand in groupPaths_, one after the other, so a long group
+    // holds no string of its own per file.
     struct Added {
         RunRecords::Line row;
-        std::optional<Renamed> renamed;
-        std::string songPath;   // of a file that kept its name
-        size_t groupIndex = 0;  // in groupLines_; in Memo1 it follows the run's earlier lines
+        RunRecords::Line renameRecord;  // when renamed
+        size_t pathAt = 0;           // the song's former (or only) path, then its new one
+        uint32_t pathSize = 0;
+        uint32_t newPathSize = 0;
+        uint32_t groupIndex = 0;     // in groupLines_; in Memo1 it follows the run's earlier lines
+        bool renamed = false;
     };
+    static constexpr size_t kGroupFiles = 4096;
     bool inGroup_ = false;
     bool localRead_ = false;  // the group's transaction on the local song database
     bool localReadTried_ = false;
+    bool localOpened_ = false;  // the local song database was opened by the run
     std::chrono::steady_clock::time_point groupStart_{};
     std::vector<Added> groupAdded_;
+    std::string groupPaths_;
     std::vector<std::string> groupLines_;  // for the log, written with the commit
     // Result lines of this run in Memo1, one per entry: the memo is never
     // read back, as a name may hold what a text view takes for a break.
@@ -223,6 +244,7 @@ void ImportRun::Execute() {
         KeepWhatWasDone();
         throw;
     }
+    ReleaseCaches();
 
     const std::vector<std::string> end = {"", SummaryLine(counters_)};
     for (const auto& line : end) f_.Memo1->Add(line);
@@ -297,12 +319,19 @@ void ImportRun::ProcessEntry(int index) {
         const RunRecords::Line row = records_.AddRow(bh);
         Added& added = groupAdded_.emplace_back();
         added.row = row;
-        added.groupIndex = groupLines_.size();
+        added.groupIndex = static_cast<uint32_t>(groupLines_.size());
+        added.pathAt = groupPaths_.size();
         if (unposted_) {
-            added.renamed = std::move(unposted_);
+            added.renamed = true;
+            added.renameRecord = unposted_->record;
+            added.pathSize = static_cast<uint32_t>(unposted_->formerPath.size());
+            added.newPathSize = static_cast<uint32_t>(unposted_->newPath.size());
+            groupPaths_ += unposted_->formerPath;
+            groupPaths_ += unposted_->newPath;
             unposted_.reset();
         } else {
-            added.songPath = std::move(entry.songPath);
+            added.pathSize = static_cast<uint32_t>(entry.songPath.size());
+            groupPaths_ += entry.songPath;
         }
     } else {
         fno = entry.songPath;
@@ -329,6 +358,7 @@ void ImportRun::BeginLocalRead() {
     try {
         f_.AQ1.Execute("begin");
         localRead_ = true;
+        localOpened_ = true;
     } catch (const platform::DatabaseError&) {
         // Shared with the target's transaction, or not to be opened: the
         // lookup goes on without, and reports what is wrong.
@@ -388,20 +418,19 @@ void ImportRun::LoseGroup() {
     for (auto it = groupAdded_.rbegin(); it != groupAdded_.rend(); ++it) {
         records_.Drop(it->row);
         LostRowFile file = LostRowFile::NotRenamed;
-        const std::string* songPath = &it->songPath;
-        const std::string* newPath = nullptr;
+        const std::string songPath = groupPaths_.substr(it->pathAt, it->pathSize);
+        std::string newPath;
         if (it->renamed) {
-            songPath = &it->renamed->formerPath;
-            newPath = &it->renamed->newPath;
-            if (platform::RenameNoReplace(*newPath, *songPath)) {
-                records_.Drop(it->renamed->record);
+            newPath = groupPaths_.substr(it->pathAt + it->pathSize, it->newPathSize);
+            if (platform::RenameNoReplace(newPath, songPath)) {
+                records_.Drop(it->renameRecord);
                 file = LostRowFile::MovedBack;
             } else {
                 file = LostRowFile::StillRenamed;
             }
         }
         std::string& line = groupLines_[it->groupIndex];
-        line = CommitFailedLine(ShownInLog(*songPath), newPath ? ShownInLog(*newPath) : "", file);
+        line = CommitFailedLine(ShownInLog(songPath), it->renamed ? ShownInLog(newPath) : "", file);
         f_.Memo1->SetLine(static_cast<int>(firstLine + it->groupIndex), line);
         --counters_.added;
     }
@@ -419,15 +448,34 @@ void ImportRun::EndLocalRead() {
     }
 }
 
+// A group's lists are let go whole: a long group's room is not held for
+// the rest of the run.
 void ImportRun::EndGroup() {
     EndLocalRead();
-    groupAdded_.clear();
+    std::vector<Added>().swap(groupAdded_);
+    std::string().swap(groupPaths_);
     log_.Add(groupLines_);
-    groupLines_.clear();
+    std::vector<std::string>().swap(groupLines_);
+}
+
+// The databases' page caches are of no use once the files are done; they
+// are let go before the folder is listed again.
+void ImportRun::ReleaseCaches() {
+    for (platform::Query* q : {&f_.AQ1, &f_.AQ2}) {
+        if (q == &f_.AQ1 && !localOpened_) continue;
+        try {
+            q->Execute("PRAGMA shrink_memory");
+        } catch (const platform::DatabaseError&) {
+            // Only memory.
+        }
+    }
+    ReturnFreedPages();
 }
 
 void ImportRun::CommitGroupWhenDue() {
-    if (std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(500)) return;
+    if (groupLines_.size() < kGroupFiles &&
+        std::chrono::steady_clock::now() - groupStart_ < std::chrono::milliseconds(500))
+        return;
     CommitGroup();
     BeginGroup();
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -185,7 +187,7 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return CompiledMask(mask).Matches(name);
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
     auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -197,8 +199,8 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-std::vector<std::string> ReadFolderNames(const std::string& folder, const std::string& mask) {
-    std::vector<std::string> names;
+NameBlock ReadFolderNames(const std::string& folder, const std::string& mask) {
+    NameBlock names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return names;
     CompiledMask compiled(mask);
@@ -214,10 +216,51 @@ std::vector<std::string> ReadFolderNames(const std::string& folder, const std::s
             path += name;
             if (!RegularFile(path)) continue;
         }
-        names.emplace_back(name);
+        names.Append(name);
     }
     ::closedir(dir);
     return names;
+}
+
+NameBlock::NameBlock(const std::vector<std::string>& names) {
+    size_t size = 0;
+    for (const std::string& n : names) size += n.size() + 1;
+    if (size > UINT32_MAX) throw std::length_error("too many names to list");
+    text_.reserve(size);
+    starts_.reserve(names.size());
+    for (const std::string& n : names) {
+        starts_.push_back(static_cast<uint32_t>(text_.size()));
+        text_ += n;
+        text_ += '\0';
+    }
+}
+
+std::vector<std::string> NameBlock::All() const {
+    std::vector<std::string> all;
+    all.reserve(Size());
+    for (size_t i = 0; i < Size(); ++i) all.emplace_back(At(i));
+    return all;
+}
+
+void NameBlock::Append(std::string_view name) {
+    if (text_.size() + name.size() + 1 > UINT32_MAX) throw std::length_error("too many names to list");
+    starts_.push_back(static_cast<uint32_t>(text_.size()));
+    text_ += name;
+    text_ += '\0';
+}
+
+NameBlock NameBlock::Reordered(const uint32_t* order) const {
+    NameBlock sorted;
+    sorted.text_.reserve(text_.size());
+    sorted.starts_.reserve(starts_.size());
+    for (size_t i = 0; i < starts_.size(); ++i) sorted.Append(At(order[i]));
+    return sorted;
+}
+
+int NameBlock::Find(std::string_view name) const {
+    for (size_t i = 0; i < Size(); ++i)
+        if (At(i) == name) return static_cast<int>(i);
+    return -1;
 }
 
 FileList::FileList(SortEntries sort, RunListingWork run)
@@ -269,7 +312,7 @@ void FileList::ApplyFilePath(const std::string& path) {
     folder_ = folder;
     mask_ = mask;
     if (!changed) return;
-    entries_.clear();
+    entries_ = NameBlock();
     itemIndex_ = -1;
     readDue_ = true;
     selectAfterRead_ = select;
@@ -284,7 +327,10 @@ void FileList::ReadWhenDue() const {
     if (!readDue_) return;
     // Cleared first: a sort that lets events through must not start a second read.
     readDue_ = false;
-    std::vector<std::string> names;
+    // The old entries are let go before the new ones are read: no one sees
+    // them while a read is due.
+    entries_ = NameBlock();
+    NameBlock names;
     Run([&names, this, folder = folder_, mask = mask_] {
         names = ReadFolderNames(folder, mask);
         Sort(names);
@@ -295,11 +341,14 @@ void FileList::ReadWhenDue() const {
     selectAfterRead_.clear();
 }
 
-void FileList::Sort(std::vector<std::string>& entries) const {
-    if (sort_)
-        sort_(entries);
-    else
-        std::sort(entries.begin(), entries.end(), LessIgnoringCase);
+void FileList::Sort(NameBlock& entries) const {
+    if (sort_) return sort_(entries);
+    std::vector<uint32_t> order(entries.Size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return LessIgnoringCase(entries.At(a), entries.At(b));
+    });
+    entries = entries.Reordered(order.data());
 }
 
 void FileList::Run(const std::function<void()>& work) const {
@@ -312,21 +361,37 @@ void FileList::Run(const std::function<void()>& work) const {
 void FileList::SetEntries(std::vector<std::string> entries) {
     readDue_ = false;
     selectAfterRead_.clear();
-    Run([&] { Sort(entries); });
-    entries_ = std::move(entries);
+    NameBlock given;
+    Run([&] {
+        given = NameBlock(entries);
+        std::vector<std::string>().swap(entries);
+        Sort(given);
+    });
+    entries_ = std::move(given);
     itemIndex_ = -1;
 }
 
 void FileList::Clear() {
     readDue_ = false;
     selectAfterRead_.clear();
-    entries_.clear();
+    entries_ = NameBlock();
     itemIndex_ = -1;
 }
 
-const std::vector<std::string>& FileList::Entries() const {
+std::vector<std::string> FileList::Entries() const {
     ReadWhenDue();
-    return entries_;
+    return entries_.All();
+}
+
+std::string_view FileList::Entry(size_t index) const {
+    ReadWhenDue();
+    if (index >= entries_.Size()) throw std::out_of_range("no entry at that index");
+    return entries_.At(index);
+}
+
+int FileList::Count() const {
+    ReadWhenDue();
+    return static_cast<int>(entries_.Size());
 }
 
 int FileList::ItemIndex() const {
@@ -340,12 +405,11 @@ void FileList::SetItemIndex(int index) {
 
 std::string FileList::FileName() const {
     const int index = ItemIndex();
-    return index >= 0 ? entries_[index] : std::string();
+    return index >= 0 ? std::string(entries_.At(static_cast<size_t>(index))) : std::string();
 }
 
 void FileList::Select(const std::string& name) const {
-    auto it = std::find(entries_.begin(), entries_.end(), name);
-    itemIndex_ = it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+    itemIndex_ = entries_.Find(name);
 }
 
 }  // namespace platform

@@ -14,24 +14,24 @@ class FileListRows : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    void Show(const std::vector<std::string>* entries) {
+    void Show(const platform::NameBlock* entries) {
         beginResetModel();
         entries_ = entries;
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() || !entries_ ? 0 : static_cast<int>(entries_->size());
+        return parent.isValid() || !entries_ ? 0 : static_cast<int>(entries_->Size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !entries_ || index.row() < 0 ||
-            index.row() >= static_cast<int>(entries_->size()))
+            index.row() >= static_cast<int>(entries_->Size()))
             return {};
-        const std::string& e = (*entries_)[static_cast<size_t>(index.row())];
+        const std::string_view e = entries_->At(static_cast<size_t>(index.row()));
         return QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size()));
     }
 
   private:
-    const std::vector<std::string>* entries_ = nullptr;
+    const platform::NameBlock* entries_ = nullptr;
 };
 
 namespace {
@@ -56,8 +56,10 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 FileListBox::FileListBox(QWidget* parent)
     : QListView(parent),
-      model_([](std::vector<std::string>& entries) { SortInListOrder(entries); },
-             [this](const std::function<void()>& work) { RunBeside(work, letEventsThrough_); }),
+      model_([](platform::NameBlock& entries) { SortInListOrder(entries); },
+             [this](const std::function<void()>& work) {
+                 RunBeside(work, letEventsThrough_);
+             }),
       rows_(new FileListRows(this)) {
     setItemDelegate(new FixedHeightDelegate(16, this));
     setUniformItemSizes(true);
@@ -95,7 +97,7 @@ void FileListBox::Update() {
 void FileListBox::ReadNow(const std::function<void()>& letEventsThrough) {
     if (!model_.ReadDue()) return;
     letEventsThrough_ = letEventsThrough;
-    model_.Entries();
+    model_.Count();
     letEventsThrough_ = {};
     listed_ = true;
     ShowRows();
@@ -123,7 +125,7 @@ int FileListBox::Count() const {
 
 std::string FileListBox::Entry(int index) const {
     const_cast<FileListBox*>(this)->ReadNow();
-    return model_.Entries().at(static_cast<size_t>(index));
+    return std::string(model_.Entry(static_cast<size_t>(index)));
 }
 
 std::vector<std::string> FileListBox::Entries() const {
@@ -147,7 +149,7 @@ void FileListBox::ShowRows() {
         rows_->Show(nullptr);
         return;
     }
-    rows_->Show(&model_.Entries());
+    rows_->Show(&model_.Listed());
     const int index = model_.ItemIndex();
     if (index >= 0)
         setCurrentIndex(rows_->index(index));

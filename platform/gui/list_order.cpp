@@ -1,5 +1,6 @@
 #include "platform/gui/list_order.h"
 
+#include <sys/mman.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
@@ -11,6 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -55,48 +59,104 @@ struct CollatorCloser {
     }
 };
 
-// Every entry's sort key, computed once, in one block of bytes; each key
-// ends in a NUL and holds no other.
+// Room for the sort's own data, taken from the system and given back whole
+// when the sort is done. A long sort runs in a thread beside the window,
+// and the allocator keeps what such a thread frees for that thread alone.
+// Only the pages written to are held.
+class Pages {
+  public:
+    explicit Pages(size_t bytes) : size_(std::max<size_t>(bytes, 1)) {
+        void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<uint8_t*>(at);
+    }
+    ~Pages() {
+        if (data_) ::munmap(data_, size_);
+    }
+    Pages(Pages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(other.size_) {}
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+    Pages& operator=(Pages&&) = delete;
+    uint8_t* data() const { return data_; }
+
+  private:
+    uint8_t* data_ = nullptr;
+    size_t size_;
+};
+
+// Every entry's sort key, computed once, in blocks of bytes that are filled
+// one after the other and never moved; each key ends in a NUL and holds no
+// other. A key is found by its place across the blocks.
 class SortKeys {
   public:
-    SortKeys(UCollator* collator, const std::vector<std::string>& entries) {
-        offsets_.reserve(entries.size());
-        bytes_.reserve(entries.size() * 24);
+    // entry(i) gives the text of entry i, for i below count.
+    template <class Entry>
+    SortKeys(UCollator* collator, size_t count, const Entry& entry)
+        : places_(count * sizeof(uint32_t)) {
+        if (count > UINT32_MAX) throw std::length_error("too many entries to sort");
+        auto* places = reinterpret_cast<uint32_t*>(places_.data());
         std::vector<UChar> text;
-        for (const std::string& e : entries) {
-            offsets_.push_back(bytes_.size());
+        std::vector<uint8_t> large;
+        uint8_t key[kKeyOnStack];
+        const uint8_t none[] = {0};
+        for (size_t i = 0; i < count; ++i) {
             if (!collator) {
-                bytes_.push_back(0);
+                places[i] = Put(none, 1);
                 continue;
             }
-            const int32_t length = ToUtf16(e, text);
-            const size_t at = bytes_.size();
-            size_t room = std::max<size_t>(64, static_cast<size_t>(length) * 4 + 16);
-            for (;;) {
-                bytes_.resize(at + room);
-                const int32_t need = ucol_getSortKey(collator, text.data(), length, &bytes_[at],
-                                                     static_cast<int32_t>(room));
-                if (need <= 0) {
-                    bytes_.resize(at);
-                    bytes_.push_back(0);
-                    break;
-                }
-                if (static_cast<size_t>(need) <= room) {
-                    bytes_.resize(at + static_cast<size_t>(need));
-                    break;
-                }
-                room = static_cast<size_t>(need);
+            const int32_t length = ToUtf16(entry(i), text);
+            const int32_t need = ucol_getSortKey(collator, text.data(), length, key, sizeof key);
+            if (need <= 0) {
+                places[i] = Put(none, 1);
+            } else if (static_cast<size_t>(need) <= sizeof key) {
+                places[i] = Put(key, static_cast<size_t>(need));
+            } else {
+                large.resize(static_cast<size_t>(need));
+                ucol_getSortKey(collator, text.data(), length, large.data(), need);
+                places[i] = Put(large.data(), large.size());
             }
         }
     }
-    int Compare(size_t a, size_t b) const {
-        return std::strcmp(reinterpret_cast<const char*>(&bytes_[offsets_[a]]),
-                           reinterpret_cast<const char*>(&bytes_[offsets_[b]]));
+    int Compare(uint32_t a, uint32_t b) const {
+        const auto* places = reinterpret_cast<const uint32_t*>(places_.data());
+        return std::strcmp(reinterpret_cast<const char*>(At(places[a])),
+                           reinterpret_cast<const char*>(At(places[b])));
     }
 
   private:
+    // A key longer than this (a very long name) is copied through the heap.
+    static constexpr size_t kKeyOnStack = 512;
+    static constexpr size_t kBlockBits = 20;
+    static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+
+    // Where the key's bytes now stand: a block of its own when longer than
+    // a block, else the current block or a new one.
+    uint32_t Put(const uint8_t* bytes, size_t size) {
+        if (blocks_.size() >= (size_t{1} << (32 - kBlockBits)))
+            throw std::length_error("sort keys too large");
+        if (size > kBlockBytes) {
+            blocks_.emplace_back(size);
+            std::memcpy(blocks_.back().data(), bytes, size);
+            used_ = kBlockBytes;  // the next key starts a new block
+            return static_cast<uint32_t>((blocks_.size() - 1) << kBlockBits);
+        }
+        if (blocks_.empty() || used_ + size > kBlockBytes) {
+            blocks_.emplace_back(kBlockBytes);
+            used_ = 0;
+        }
+        std::memcpy(blocks_.back().data() + used_, bytes, size);
+        const auto place = static_cast<uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);
+        used_ += size;
+        return place;
+    }
+    const uint8_t* At(uint32_t place) const {
+        return blocks_[place >> kBlockBits].data() + (place & (kBlockBytes - 1));
+    }
+
     // Bytes that are no UTF-8 count as U+FFFD.
-    static int32_t ToUtf16(const std::string& utf8, std::vector<UChar>& out) {
+    static int32_t ToUtf16(std::string_view utf8, std::vector<UChar>& out) {
         out.resize(utf8.size() + 1);
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
@@ -105,27 +165,62 @@ class SortKeys {
         return U_FAILURE(status) ? 0 : length;
     }
 
-    std::vector<uint8_t> bytes_;
-    std::vector<size_t> offsets_;
+    std::vector<Pages> blocks_;
+    size_t used_ = 0;
+    Pages places_;
 };
 
-void SortWith(UCollator* collator, std::vector<std::string>& entries) {
-    const SortKeys keys(collator, entries);
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    // Entries of equal keys stand in the order of their bytes, so the
-    // order is total.
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = keys.Compare(a, b);
-        return c != 0 ? c < 0 : entries[a] < entries[b];
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+// Puts the entries into the order given by order (the index of the entry
+// for each place), moving each entry once along its cycle: no second list
+// of entries is made. order is used up.
+void Permute(std::vector<std::string>& entries, uint32_t* order) {
+    const auto count = static_cast<uint32_t>(entries.size());
+    for (uint32_t start = 0; start < count; ++start) {
+        if (order[start] == start) continue;
+        std::string first = std::move(entries[start]);
+        uint32_t at = start;
+        while (order[at] != start) {
+            const uint32_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries[at] = std::move(first);
+        order[at] = at;
+    }
 }
 
-void Sort(std::vector<std::string>& entries) {
+// The order of the entries (the index of the entry for each place), in
+// room that is given back once the entries are in place.
+template <class Entry>
+Pages OrderOf(UCollator* collator, size_t count, const Entry& entry) {
+    Pages orderPages(count * sizeof(uint32_t));
+    auto* order = reinterpret_cast<uint32_t*>(orderPages.data());
+    const SortKeys keys(collator, count, entry);
+    std::iota(order, order + count, uint32_t{0});
+    // Entries of equal keys stand in the order of their bytes, so the
+    // order is total.
+    std::sort(order, order + count, [&](uint32_t a, uint32_t b) {
+        const int c = keys.Compare(a, b);
+        return c != 0 ? c < 0 : entry(a) < entry(b);
+    });
+    return orderPages;  // the keys are let go before the entries move
+}
+
+void SortWith(UCollator* collator, std::vector<std::string>& entries) {
+    const Pages order = OrderOf(collator, entries.size(),
+                                [&](size_t i) -> std::string_view { return entries[i]; });
+    Permute(entries, reinterpret_cast<uint32_t*>(order.data()));
+}
+
+void SortWith(UCollator* collator, platform::NameBlock& entries) {
+    const Pages order =
+        OrderOf(collator, entries.Size(), [&](size_t i) { return entries.At(i); });
+    entries = entries.Reordered(reinterpret_cast<const uint32_t*>(order.data()));
+}
+
+template <class Entries>
+void Sort(Entries& entries) {
     std::unique_lock lock(sharedInUse, std::try_to_lock);
     if (lock.owns_lock()) {
         SortWith(SharedCollator(), entries);
@@ -159,6 +254,11 @@ void SortInListOrder(std::vector<std::string>& entries,
     // until it is done.
     RunBeside([&entries] { Sort(entries); },
               entries.size() < kSortBesideFrom ? std::function<void()>() : letEventsThrough);
+}
+
+void SortInListOrder(platform::NameBlock& entries, const std::function<void()>& letEventsThrough) {
+    RunBeside([&entries] { Sort(entries); },
+              entries.Size() < kSortBesideFrom ? std::function<void()>() : letEventsThrough);
 }
 
 }  // namespace gui

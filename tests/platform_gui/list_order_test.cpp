@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 
 #include "common/media_mask.h"
@@ -113,6 +114,40 @@ TEST_F(ListOrderTest, NamesEqualButForCaseStandInByteOrder) {
     Names entries = {"song.mpg", "SONG.mpg", "Song.mpg"};
     gui::SortInListOrder(entries);
     EXPECT_EQ(entries, (Names{"SONG.mpg", "Song.mpg", "song.mpg"}));
+}
+
+// Keys of every length (a name far longer than any folder holds among them)
+// and thousands of entries moved into place: the known names keep their
+// order, and any arrangement of the same entries sorts alike.
+TEST_F(ListOrderTest, LongKeysAndManyEntriesSortAlikeFromAnyArrangement) {
+    auto repeated = [](const std::string& part, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += part;
+        return s;
+    };
+    const Names known = {"阿" + repeated("阿", 300) + ".mpg", "刘" + repeated("x", 70000) + ".mpg",
+                         "周" + repeated("周", 300) + ".mpg"};
+    Names entries = Shuffled(kOrdered);
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back("/歌曲/" + std::to_string((i * 7919) % 4000) + ".mpg");
+    entries.insert(entries.begin() + 1000, known[2]);
+    entries.insert(entries.begin() + 20, known[0]);
+    entries.push_back(known[1]);
+    Names reversed(entries.rbegin(), entries.rend());
+
+    gui::SortInListOrder(entries);
+    gui::SortInListOrder(reversed);
+    EXPECT_EQ(entries, reversed);
+    auto inOrder = [&](const Names& names) {
+        auto at = entries.begin();
+        for (const std::string& n : names) {
+            at = std::find(at, entries.end(), n);
+            if (at == entries.end()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inOrder(kOrdered));
+    EXPECT_TRUE(inOrder(known));
 }
 
 TEST_F(ListOrderTest, ALongSortLetsEventsThroughAndGivesTheSameOrder) {
