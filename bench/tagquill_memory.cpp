@@ -1,10 +1,7 @@
 // Peak memory of the number writer's run over a flat folder, driven through
 // its window as the tests drive it, against a floor loop doing the same
 // essential work: it lists the folder and keeps each listed name once, in
-// the list's order; for each file a stat, one open with a lock, the 9-byte
-// tail read and written, the last-write time set back on the same descriptor
-// and a close; one log line per file in code page 936 appended to a new log
-// file as it goes, which is flushed and renamed over the old one at the end.
+// the list's order, then does each file's step of writer_floor.h.
 // Each run and each floor is a process of its own started fresh
 // (fresh_process.h); BM_LauncherPeak shows what every figure carries from
 // the launcher. The comparison's "time" is the peak resident size: one
@@ -30,6 +27,7 @@
 #include "bench/collation_sort.h"
 #include "bench/floor_compare.h"
 #include "bench/fresh_process.h"
+#include "bench/writer_floor.h"
 #include "gui_support/test_services.h"
 #include "platform/gui/file_list_box.h"
 #include "support/temp_dir.h"
@@ -59,9 +57,6 @@ const std::string& FolderOf(int64_t count) {
     return paths[count];
 }
 
-// "写入成功！" in code page 936.
-constexpr const char* kWritten = "\xd0\xb4\xc8\xeb\xb3\xc9\xb9\xa6\xa3\xa1";
-
 int WriterRun(const std::string& folder, int files, const std::string& logs) {
     static int argc = 1;
     static char name[] = "bench";
@@ -88,47 +83,9 @@ int WriterFloor(const std::string& folder, int files, const std::string& logs) {
     names = bench::SortedByCollationKeys(std::move(names));
     if (names.size() != static_cast<size_t>(files)) return 2;
 
-    const std::string logPath = logs + "qvo.txt";
-    const std::string newPath = logPath + ".new";
-    int log = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (log < 0) return 4;
-    std::string pending;
-    auto flush = [&] {
-        if (::write(log, pending.data(), pending.size()) != static_cast<ssize_t>(pending.size()))
-            std::abort();
-        pending.clear();
-    };
-    time_t now = time(nullptr);
-    std::tm here{};
-    localtime_r(&now, &here);
-    const long offset = here.tm_gmtoff;
-    std::string path = folder + "/";
-    for (const std::string& name : names) {
-        path.resize(folder.size() + 1);
-        path += name;
-        int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) std::abort();
-        const std::string number = "000" + name.substr(5, 6);
-        char old[9];
-        if (::pread(fd, old, 9, st.st_size - 9) != 9) std::abort();
-        if (::pwrite(fd, number.data(), 9, st.st_size - 9) != 9) std::abort();
-        struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        if (::futimens(fd, times) != 0) std::abort();
-        ::close(fd);
-        std::tm t{};
-        time_t local = st.st_mtim.tv_sec + offset;
-        gmtime_r(&local, &t);
-        char when[64];
-        std::snprintf(when, sizeof when, "%04d/%02d/%02d,%02d:%02d:%02d", t.tm_year + 1900,
-                      t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-        pending += name + "   ID:" + number + "  " + kWritten + when + "\r\n";
-        if (pending.size() >= 65536) flush();
-    }
-    flush();
-    if (::fdatasync(log) != 0 || ::close(log) != 0 ||
-        std::rename(newPath.c_str(), logPath.c_str()) != 0)
-        return 5;
+    bench::WriterFloor floor(folder, logs + "qvo.txt");
+    for (const std::string& name : names) floor.Write(name);
+    floor.Finish();
     return 0;
 }
 

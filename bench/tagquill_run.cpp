@@ -1,7 +1,6 @@
 // The number writer's run over a flat folder, driven through its button as
 // the tests drive it, against a floor loop doing the same essential work per
-// file: a stat, one open with a lock, a 9-byte read and write at the end, the
-// last-write time set back on the same descriptor, a close and one log line.
+// file (writer_floor.h).
 // Large sparse files of the same count show that only the tails are written.
 // A third benchmark times how long the window goes without processing events:
 // a 5 ms timer records the largest gap between its ticks, and the gap from
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "bench/floor_compare.h"
+#include "bench/writer_floor.h"
 #include "gui_support/test_services.h"
 #include "platform/gui/file_list_box.h"
 #include "support/temp_dir.h"
@@ -63,8 +63,6 @@ const SongFolder& FolderOf(int64_t count, off_t size) {
 }
 
 constexpr off_t kSmall = 1024;
-// "写入成功！" in code page 936.
-constexpr const char* kWritten = "\xd0\xb4\xc8\xeb\xb3\xc9\xb9\xa6\xa3\xa1";
 constexpr off_t kSparse = off_t{8} << 30;
 
 // A new window with the folder listed, as the operator leaves it before the run.
@@ -104,41 +102,9 @@ void Floor(benchmark::State& state, off_t size) {
     const SongFolder& songs = FolderOf(state.range(0), size);
     testing_support::TempDir logFolder;
     for (auto _ : state) {
-        time_t now = time(nullptr);
-        std::tm here{};
-        localtime_r(&now, &here);
-        const long offset = here.tm_gmtoff;
-        std::string log;
-        for (const std::string& name : songs.names) {
-            const std::string path = songs.folder + "/" + name;
-            struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) std::abort();
-            int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) std::abort();
-            const std::string number = "000" + name.substr(5, 6);
-            // The tail read first, so the write never waits for the disk.
-            char old[9];
-            if (::pread(fd, old, 9, st.st_size - 9) != 9) std::abort();
-            if (::pwrite(fd, number.data(), 9, st.st_size - 9) != 9) std::abort();
-            struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-            if (::futimens(fd, times) != 0) std::abort();
-            ::close(fd);
-            // The line as the log file holds it: code page 936, the local time.
-            std::tm t{};
-            time_t local = st.st_mtim.tv_sec + offset;
-            gmtime_r(&local, &t);
-            char when[64];
-            std::snprintf(when, sizeof when, "%04d/%02d/%02d,%02d:%02d:%02d", t.tm_year + 1900,
-                          t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-            log += name + "   ID:" + number + "  " + kWritten + when + "\r\n";
-        }
-        // Written beside the old log, flushed and renamed over it.
-        const std::string logPath = logFolder.file("qvo.txt");
-        int fd = ::open((logPath + ".new").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size()) ||
-            ::fdatasync(fd) != 0 || ::close(fd) != 0 ||
-            std::rename((logPath + ".new").c_str(), logPath.c_str()) != 0)
-            std::abort();
+        bench::WriterFloor floor(songs.folder, logFolder.file("qvo.txt"));
+        for (const std::string& name : songs.names) floor.Write(name);
+        floor.Finish();
     }
 }
 

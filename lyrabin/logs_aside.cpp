@@ -11,7 +11,6 @@
 
 #include "lyrabin/rules/rollback.h"
 #include "lyrabin/rules/run_entry.h"
-#include "lyrabin/run_records.h"
 #include "lyrabin/step_hook.h"
 #include "platform/errors.h"
 #include "platform/lines_file.h"
@@ -50,13 +49,13 @@ bool Known(const std::string& name) {
 // stand. A cut last rename line never got its rename. Whatever cannot be
 // read counts as standing: old logs never go back over such records.
 bool ChangeMayStand(const std::string& folder) {
-    const std::string rows = folder + RunRecords::kRowFile;
+    const std::string rows = folder + kRollbackRowFile;
     if (Exists(rows)) {
         if (!IsRegular(rows)) return true;
         for (const auto& line : platform::LoadFileLines(rows).lines)
             if (!TrimRollbackLine(line).empty()) return true;
     }
-    const std::string renames = folder + RunRecords::kRenameFile;
+    const std::string renames = folder + kRollbackRenameFile;
     if (!Exists(renames)) return false;
     if (!IsRegular(renames)) return true;
     const platform::FileLines file = platform::LoadFileLines(renames);
@@ -73,8 +72,8 @@ bool ChangeMayStand(const std::string& folder) {
 }  // namespace
 
 const std::vector<std::string>& LogsAside::Logs() {
-    static const std::vector<std::string> logs = {"opdetail.txt", RunRecords::kRenameFile,
-                                                  RunRecords::kRowFile, RunRecords::kTargetFile};
+    static const std::vector<std::string> logs = {"opdetail.txt", kRollbackRenameFile,
+                                                  kRollbackRowFile, kRollbackTargetFile};
     return logs;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 
+#include "lyrabin/rules/rollback.h"
 #include "lyrabin/rules/run_entry.h"
 #include "lyrabin/step_hook.h"
 #include "platform/errors.h"
@@ -47,8 +48,8 @@ RunRecords::RunRecords(std::string folder, std::string target)
       target_(platform::Utf8ToCp936(target)),
       targetLine_(target_ + "\r\n"),
       aside_(folder_) {
-    renames_.path = folder_ + kRenameFile;
-    rows_.path = folder_ + kRowFile;
+    renames_.path = folder_ + kRollbackRenameFile;
+    rows_.path = folder_ + kRollbackRowFile;
 }
 
 void RunRecords::SetRowMark(int64_t rowid) {
@@ -68,7 +69,7 @@ void RunRecords::Begin() {
     if (begun_) return;
     aside_.Move();
     try {
-        const std::string target = folder_ + kTargetFile;
+        const std::string target = folder_ + kRollbackTargetFile;
         std::vector<std::string> temps;
         auto dropTemps = [&temps](size_t from) {
             for (size_t k = from; k < temps.size(); ++k) ::unlink(temps[k].c_str());
@@ -239,9 +240,9 @@ void RunRecords::WriteFinal() {
     }
     CloseFiles();
     try {
-        platform::ReplaceFileContents(folder_ + kTargetFile, targetLine_);
+        platform::ReplaceFileContents(folder_ + kRollbackTargetFile, targetLine_);
     } catch (const std::exception& e) {
-        keep(e, folder_ + kTargetFile);
+        keep(e, folder_ + kRollbackTargetFile);
     }
     // On a failure the logs aside stay for the next run or undo, which puts
     // them back when the files written show no change that may stand.

@@ -63,10 +63,6 @@ public:
     // back in place, byte for byte.
     void PutBack();
 
-    static constexpr const char* kRenameFile = "rollback_ren.txt";
-    static constexpr const char* kRowFile = "rollback_db.txt";
-    static constexpr const char* kTargetFile = "rollback_target.txt";
-
 private:
     struct File {
         std::string path;

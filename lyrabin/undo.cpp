@@ -243,8 +243,8 @@ void TForm1::SpeedButton1Click() {
     QueriesClosed closed(AQ1, AQ2);
 
     const std::string& folder = services_.programFolder;
-    const std::string renameLog = folder + "rollback_ren.txt";
-    const std::string rowLog = folder + "rollback_db.txt";
+    const std::string renameLog = folder + kRollbackRenameFile;
+    const std::string rowLog = folder + kRollbackRowFile;
     if (Present(renameLog) && Present(rowLog)) {
         // Rows of the run's database must not be looked for in another one;
         // and only rows the run added, above the largest rowid before it.

@@ -13,7 +13,6 @@ constexpr std::string_view kArrow = " --> ";
 
 const char* const kUndoRenameFormatError = "撤消更名失败：撤消记录格式错误";
 const char* const kUndoFinished = "撤消操作处理完成！！";
-const char* const kRollbackTargetFile = "rollback_target.txt";
 
 std::string TrimRollbackLine(std::string_view line) {
     size_t b = 0, e = line.size();

@@ -67,8 +67,11 @@ inline constexpr size_t kUndoValuesBatch = 500;
 // run's record of its database: a whole number, or nothing.
 std::optional<int64_t> RowidFloor(std::string_view line);
 
-// The run's record of the target database it filled, beside the rollback files.
-extern const char* const kRollbackTargetFile;
+// The run's records beside the program: its renames, its rows, and the
+// target database it filled.
+inline constexpr const char* kRollbackRenameFile = "rollback_ren.txt";
+inline constexpr const char* kRollbackRowFile = "rollback_db.txt";
+inline constexpr const char* kRollbackTargetFile = "rollback_target.txt";
 // Whether two database paths name one file: the same file when both exist,
 // else the same text.
 bool SameDatabaseFile(const std::string& a, const std::string& b);
