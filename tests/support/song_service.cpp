@@ -102,7 +102,7 @@ struct SongService::Impl {
         const auto late = std::chrono::steady_clock::now() + delay;
         // Held back at most a minute, so a forgotten knob cannot hang a test run.
         wake.wait_for(lock, std::chrono::seconds(60), [&] { return !hang || stopping; });
-        wake.wait_until(lock, late, [&] { return stopping; });
+        if (delay.count() > 0) wake.wait_until(lock, late, [&] { return stopping; });
         --waiting;
 
         std::string body;
