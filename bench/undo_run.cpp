@@ -3,7 +3,7 @@
 // rollback files, does the same renames (each after checking that a regular
 // file is moved), puts the values into an indexed
 // temporary table and deletes the rows they name with one statement inside
-// one transaction, then lists the folder.
+// one transaction, then lists the folder in the list's order.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collation_sort.h"
 #include "bench/floor_compare.h"
 #include "bench/import_world.h"
 
@@ -148,6 +149,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 void Floor(benchmark::State& state) {
     UndoWorld& world = WorldOf(state.range(0));
+    bench::SortedByCollationKeys({});  // opens the collator outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         world.Reset();
@@ -190,13 +192,13 @@ void Floor(benchmark::State& state) {
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
 
-        // The folder listed afresh, in name order.
+        // The folder listed afresh, in the list's order.
         std::vector<std::string> names;
         DIR* d = opendir(world.folder().c_str());
         while (dirent* e = readdir(d))
             if (e->d_type == DT_REG) names.emplace_back(e->d_name);
         closedir(d);
-        std::sort(names.begin(), names.end());
+        names = bench::SortedByCollationKeys(std::move(names));
         benchmark::DoNotOptimize(names.data());
 
         state.PauseTiming();
