@@ -40,8 +40,9 @@ bool WebLookUp(platform::HttpClient& http, platform::Query& localDb, const std::
     bool cache = localDb.Eof();
     replyText = replyBuffer;
     if (cache) localDb.Append();
+    const ReplyElements elements(replyText);
     for (auto& field : fields) {
-        field.value = platform::Cp936ToUtf8(ExtractTagValue(replyText, field.name));
+        field.value = platform::Cp936ToUtf8(elements.Value(field.name));
         if (cache) localDb.SetFieldText(field.name, field.value);
     }
     if (cache) localDb.Post();

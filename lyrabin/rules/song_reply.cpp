@@ -1,5 +1,6 @@
 #include "lyrabin/rules/song_reply.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lyrabin {
@@ -73,6 +74,36 @@ std::string ExtractTagValue(std::string_view replyText, std::string_view name) {
     size_t end = replyText.find(close, start);
     if (end == std::string_view::npos) return {};
     return std::string(replyText.substr(start, end - start));
+}
+
+ReplyElements::ReplyElements(std::string_view replyText) : reply_(replyText) {
+    // Every "<" opens a candidate name that runs to the first ">" after it:
+    // "<name>" stands at a position exactly when its candidate is the name.
+    for (size_t at = reply_.find('<'); at != std::string_view::npos; at = reply_.find('<', at + 1)) {
+        const std::string_view rest = reply_.substr(at + 1, kLongestName + 1);
+        const size_t end = rest.find('>');
+        if (end != std::string_view::npos) openings_.push_back({rest.substr(0, end), at + end + 2});
+    }
+    std::stable_sort(openings_.begin(), openings_.end(),
+                     [](const Opening& a, const Opening& b) { return a.name < b.name; });
+}
+
+std::string ReplyElements::Value(std::string_view name) const {
+    if (name.size() > kLongestName || name.find('>') != std::string_view::npos)
+        return ExtractTagValue(reply_, name);
+    auto it = std::lower_bound(openings_.begin(), openings_.end(), name,
+                               [](const Opening& o, std::string_view n) { return o.name < n; });
+    if (it == openings_.end() || it->name != name) return {};
+    // The first "</name>" after it.
+    const size_t from = it->valueAt;
+    for (size_t at = reply_.find("</", from); at != std::string_view::npos;
+         at = reply_.find("</", at + 1)) {
+        const size_t after = at + 2 + name.size();
+        if (after < reply_.size() && reply_[after] == '>' &&
+            reply_.compare(at + 2, name.size(), name) == 0)
+            return std::string(reply_.substr(from, at - from));
+    }
+    return {};
 }
 
 bool HoldsElement(std::string_view replyText, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrabin {
 
@@ -31,6 +32,27 @@ inline bool IsSongRecord(std::string_view decoded) { return decoded.size() >= kM
 // The text between the first "<name>" and the first "</name>" after it,
 // whole; empty when either tag is missing.
 std::string ExtractTagValue(std::string_view replyText, std::string_view name);
+
+// The elements of one reply, found in one pass over it, so that the 44
+// fields of a song need not each search the reply from its start. Value
+// gives what ExtractTagValue gives. The reply's bytes must outlive it.
+class ReplyElements {
+  public:
+    explicit ReplyElements(std::string_view replyText);
+    std::string Value(std::string_view name) const;
+
+    // Longer names are sought in the whole reply instead.
+    static constexpr size_t kLongestName = 64;
+
+  private:
+    struct Opening {
+        std::string_view name;
+        size_t valueAt;  // just after its ">"
+    };
+    std::string_view reply_;
+    // Sorted by name; of equal names the first in the reply comes first.
+    std::vector<Opening> openings_;
+};
 
 // Whether the text holds the element whole: "<name>" and a "</name>" after it.
 bool HoldsElement(std::string_view replyText, std::string_view name);

@@ -1,6 +1,7 @@
 // The song service's reply: decoding never reads past the body, Base64 that
 // an encoder made decodes to its bytes whatever junk lies between, and the
-// tag values are the text between the tags.
+// tag values are the text between the tags, found alike by one pass over
+// the reply.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -61,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(decoded.compare(at + open.size(), value.size(), value) == 0);
         FUZZ_CHECK(decoded.compare(at + open.size() + value.size(), close.size(), close) == 0);
         FUZZ_CHECK(value.find(close) == std::string::npos);
+    }
+    // One pass over the reply gives what one search per name gives, also
+    // for a name of any bytes.
+    const lyrabin::ReplyElements elements(decoded);
+    for (const char* name : lyrabin::kSongFieldNames)
+        FUZZ_CHECK(elements.Value(name) == lyrabin::ExtractTagValue(decoded, name));
+    FUZZ_CHECK(elements.Value(junk) == lyrabin::ExtractTagValue(decoded, junk));
+    if (size_t open = decoded.find('<'); open != std::string::npos) {
+        const std::string held = decoded.substr(open + 1, decoded.find('>', open) - open - 1);
+        FUZZ_CHECK(elements.Value(held) == lyrabin::ExtractTagValue(decoded, held));
     }
     // An element is held whole exactly when its closing tag follows the first opening one.
     for (const char* name : lyrabin::kSongFieldNames) {

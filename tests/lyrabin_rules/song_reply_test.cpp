@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "lyrabin/rules/song_fields.h"
 #include "support/song_service.h"
 
 namespace {
@@ -55,11 +59,13 @@ TEST(SongReply, ThirtyOneBytesMakeARecord) {
     EXPECT_FALSE(IsSongRecord(cut));
 }
 
-TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
+struct TagCase {
+    std::string reply, name, value;
+};
+
+std::vector<TagCase> TagCases() {
     std::string long300(300, 'v');
-    struct Case {
-        std::string reply, name, value;
-    } cases[] = {
+    return {
         {"<fno>123</fno>", "fno", "123"},
         {"<fno></fno>", "fno", ""},
         {"<fname>x</fname>", "fno", ""},
@@ -78,9 +84,35 @@ TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
         {"<fname> a &amp; <b> </fname>", "fname", " a &amp; <b> "},
         {"<fname>first</fname><fname>second</fname>", "fname", "first"},
         {"<FNO>1</FNO>", "fno", ""},
+        // Tags that open and break off, a closing tag of another name in the value.
+        {"<<fno<fno>7<</fno</fno>>", "fno", "7<</fno"},
+        {"<fno>1</fname></fno>", "fno", "1</fname>"},
+        {"</fno><fno>2</fno>", "fno", "2"},
+        {"<fno>3</fno", "fno", ""},
+        // Names that the reply's own markup would not hold.
+        {"<a<b>x</a<b>", "a<b", "x"},
+        {"<>x</>", "", "x"},
+        {"<a>b>x</a>b>", "a>b", "x"},
+        {"<" + long300 + ">x</" + long300 + ">", long300, "x"},
+        {"<" + std::string(64, 'n') + ">x</" + std::string(64, 'n') + ">", std::string(64, 'n'), "x"},
     };
-    for (const auto& c : cases)
+}
+
+TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
+    for (const auto& c : TagCases())
         EXPECT_EQ(ExtractTagValue(c.reply, c.name), c.value) << c.reply << " / " << c.name;
+}
+
+TEST(ReplyElements, GiveWhatEachSearchFromTheStartGives) {
+    for (const auto& c : TagCases())
+        EXPECT_EQ(ReplyElements(c.reply).Value(c.name), c.value) << c.reply << " / " << c.name;
+    // One reply, every field: the same values as one search per field.
+    std::string reply = "lead<fnote>n</fnote><fno>5</fno><spyshort>AB</spyshort><spy>CD";
+    for (const char* name : kSongFieldNames)
+        reply += "<" + std::string(name) + ">v" + name + "</" + name + ">";
+    const ReplyElements elements(reply);
+    for (const char* name : kSongFieldNames)
+        EXPECT_EQ(elements.Value(name), ExtractTagValue(reply, name)) << name;
 }
 
 TEST(SongReply, ElementIsHeldOnlyWhole) {
