@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "lyrabin/rules/song_reply.h"
 #include "platform/text.h"
@@ -40,7 +41,10 @@ bool WebLookUp(platform::HttpClient& http, platform::Query& localDb, const std::
     bool cache = localDb.Eof();
     replyText = replyBuffer;
     if (cache) localDb.Append();
-    const ReplyElements elements(replyText);
+    std::vector<std::string_view> names;
+    names.reserve(fields.size());
+    for (const auto& field : fields) names.push_back(field.name);
+    const ReplyElements elements(replyText, names);
     for (auto& field : fields) {
         field.value = platform::Cp936ToUtf8(elements.Value(field.name));
         if (cache) localDb.SetFieldText(field.name, field.value);

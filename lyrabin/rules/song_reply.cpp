@@ -76,26 +76,32 @@ std::string ExtractTagValue(std::string_view replyText, std::string_view name) {
     return std::string(replyText.substr(start, end - start));
 }
 
-ReplyElements::ReplyElements(std::string_view replyText) : reply_(replyText) {
+ReplyElements::ReplyElements(std::string_view replyText, const std::vector<std::string_view>& names)
+    : reply_(replyText) {
+    for (std::string_view name : names)
+        if (name.size() <= kLongestName && name.find('>') == std::string_view::npos)
+            openings_.push_back({name, std::string_view::npos});
+    std::sort(openings_.begin(), openings_.end(),
+              [](const Opening& a, const Opening& b) { return a.name < b.name; });
     // Every "<" opens a candidate name that runs to the first ">" after it:
     // "<name>" stands at a position exactly when its candidate is the name.
     for (size_t at = reply_.find('<'); at != std::string_view::npos; at = reply_.find('<', at + 1)) {
         const std::string_view rest = reply_.substr(at + 1, kLongestName + 1);
         const size_t end = rest.find('>');
-        if (end != std::string_view::npos) openings_.push_back({rest.substr(0, end), at + end + 2});
+        if (end == std::string_view::npos) continue;
+        const std::string_view candidate = rest.substr(0, end);
+        auto it = std::lower_bound(openings_.begin(), openings_.end(), candidate, ByName);
+        if (it != openings_.end() && it->name == candidate && it->valueAt == std::string_view::npos)
+            it->valueAt = at + end + 2;
     }
-    std::stable_sort(openings_.begin(), openings_.end(),
-                     [](const Opening& a, const Opening& b) { return a.name < b.name; });
 }
 
 std::string ReplyElements::Value(std::string_view name) const {
-    if (name.size() > kLongestName || name.find('>') != std::string_view::npos)
-        return ExtractTagValue(reply_, name);
-    auto it = std::lower_bound(openings_.begin(), openings_.end(), name,
-                               [](const Opening& o, std::string_view n) { return o.name < n; });
-    if (it == openings_.end() || it->name != name) return {};
-    // The first "</name>" after it.
+    auto it = std::lower_bound(openings_.begin(), openings_.end(), name, ByName);
+    if (it == openings_.end() || it->name != name) return ExtractTagValue(reply_, name);
     const size_t from = it->valueAt;
+    if (from == std::string_view::npos) return {};
+    // The first "</name>" after it.
     for (size_t at = reply_.find("</", from); at != std::string_view::npos;
          at = reply_.find("</", at + 1)) {
         const size_t after = at + 2 + name.size();

@@ -33,12 +33,13 @@ inline bool IsSongRecord(std::string_view decoded) { return decoded.size() >= kM
 // whole; empty when either tag is missing.
 std::string ExtractTagValue(std::string_view replyText, std::string_view name);
 
-// The elements of one reply, found in one pass over it, so that the 44
-// fields of a song need not each search the reply from its start. Value
-// gives what ExtractTagValue gives. The reply's bytes must outlive it.
+// The elements of one reply that bear the given names, found in one pass
+// over it, so that the 44 fields of a song need not each search the reply
+// from its start. Value gives what ExtractTagValue gives, for any name. The
+// reply's bytes and the names must outlive it.
 class ReplyElements {
   public:
-    explicit ReplyElements(std::string_view replyText);
+    ReplyElements(std::string_view replyText, const std::vector<std::string_view>& names);
     std::string Value(std::string_view name) const;
 
     // Longer names are sought in the whole reply instead.
@@ -47,11 +48,12 @@ class ReplyElements {
   private:
     struct Opening {
         std::string_view name;
-        size_t valueAt;  // just after its ">"
+        size_t valueAt;  // just after the ">" of its first "<name>"; npos: none
     };
+    static bool ByName(const Opening& o, std::string_view name) { return o.name < name; }
+
     std::string_view reply_;
-    // Sorted by name; of equal names the first in the reply comes first.
-    std::vector<Opening> openings_;
+    std::vector<Opening> openings_;  // sorted by name
 };
 
 // Whether the text holds the element whole: "<name>" and a "</name>" after it.

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.h"
 #include "lyrabin/rules/song_fields.h"
@@ -63,15 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(decoded.compare(at + open.size() + value.size(), close.size(), close) == 0);
         FUZZ_CHECK(value.find(close) == std::string::npos);
     }
-    // One pass over the reply gives what one search per name gives, also
-    // for a name of any bytes.
-    const lyrabin::ReplyElements elements(decoded);
-    for (const char* name : lyrabin::kSongFieldNames)
-        FUZZ_CHECK(elements.Value(name) == lyrabin::ExtractTagValue(decoded, name));
-    FUZZ_CHECK(elements.Value(junk) == lyrabin::ExtractTagValue(decoded, junk));
-    if (size_t open = decoded.find('<'); open != std::string::npos) {
-        const std::string held = decoded.substr(open + 1, decoded.find('>', open) - open - 1);
-        FUZZ_CHECK(elements.Value(held) == lyrabin::ExtractTagValue(decoded, held));
+    // One pass over a reply gives what one search per name gives, for the
+    // field names and names of any bytes, also one the text itself holds.
+    for (const std::string& text : {decoded, bytes}) {
+        std::vector<std::string> names(std::begin(lyrabin::kSongFieldNames),
+                                       std::end(lyrabin::kSongFieldNames));
+        names.push_back(junk);
+        if (size_t open = text.find('<'); open != std::string::npos)
+            names.push_back(text.substr(open + 1, text.find('>', open) - open - 1));
+        const std::vector<std::string_view> wanted(names.begin(), names.end());
+        const lyrabin::ReplyElements elements(text, wanted);
+        for (const std::string& name : names)
+            FUZZ_CHECK(elements.Value(name) == lyrabin::ExtractTagValue(text, name));
+        FUZZ_CHECK(lyrabin::ReplyElements(text, {}).Value(junk) ==
+                   lyrabin::ExtractTagValue(text, junk));
     }
     // An element is held whole exactly when its closing tag follows the first opening one.
     for (const char* name : lyrabin::kSongFieldNames) {

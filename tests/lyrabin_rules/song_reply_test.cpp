@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lyrabin/rules/song_fields.h"
@@ -104,13 +106,18 @@ TEST(ExtractTagValue, TakesTheWholeTextOfTheNamedElement) {
 }
 
 TEST(ReplyElements, GiveWhatEachSearchFromTheStartGives) {
-    for (const auto& c : TagCases())
-        EXPECT_EQ(ReplyElements(c.reply).Value(c.name), c.value) << c.reply << " / " << c.name;
+    for (const auto& c : TagCases()) {
+        // Named when made, and not: a name it was not made for is sought as well.
+        EXPECT_EQ(ReplyElements(c.reply, {c.name, "fno"}).Value(c.name), c.value)
+            << c.reply << " / " << c.name;
+        EXPECT_EQ(ReplyElements(c.reply, {}).Value(c.name), c.value) << c.reply << " / " << c.name;
+    }
     // One reply, every field: the same values as one search per field.
     std::string reply = "lead<fnote>n</fnote><fno>5</fno><spyshort>AB</spyshort><spy>CD";
     for (const char* name : kSongFieldNames)
         reply += "<" + std::string(name) + ">v" + name + "</" + name + ">";
-    const ReplyElements elements(reply);
+    const std::vector<std::string_view> names(std::begin(kSongFieldNames), std::end(kSongFieldNames));
+    const ReplyElements elements(reply, names);
     for (const char* name : kSongFieldNames)
         EXPECT_EQ(elements.Value(name), ExtractTagValue(reply, name)) << name;
 }
