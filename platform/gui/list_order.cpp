@@ -170,26 +170,6 @@ class SortKeys {
     Pages places_;
 };
 
-// Puts the entries into the order given by order (the index of the entry
-// for each place), moving each entry once along its cycle: no second list
-// of entries is made. order is used up.
-void Permute(std::vector<std::string>& entries, uint32_t* order) {
-    const auto count = static_cast<uint32_t>(entries.size());
-    for (uint32_t start = 0; start < count; ++start) {
-        if (order[start] == start) continue;
-        std::string first = std::move(entries[start]);
-        uint32_t at = start;
-        while (order[at] != start) {
-            const uint32_t from = order[at];
-            entries[at] = std::move(entries[from]);
-            order[at] = at;
-            at = from;
-        }
-        entries[at] = std::move(first);
-        order[at] = at;
-    }
-}
-
 // The order of the entries (the index of the entry for each place), in
 // room that is given back once the entries are in place.
 template <class Entry>
@@ -207,20 +187,13 @@ Pages OrderOf(UCollator* collator, size_t count, const Entry& entry) {
     return orderPages;  // the keys are let go before the entries move
 }
 
-void SortWith(UCollator* collator, std::vector<std::string>& entries) {
-    const Pages order = OrderOf(collator, entries.size(),
-                                [&](size_t i) -> std::string_view { return entries[i]; });
-    Permute(entries, reinterpret_cast<uint32_t*>(order.data()));
-}
-
 void SortWith(UCollator* collator, platform::NameBlock& entries) {
     const Pages order =
         OrderOf(collator, entries.Size(), [&](size_t i) { return entries.At(i); });
     entries = entries.Reordered(reinterpret_cast<const uint32_t*>(order.data()));
 }
 
-template <class Entries>
-void Sort(Entries& entries) {
+void Sort(platform::NameBlock& entries) {
     std::unique_lock lock(sharedInUse, std::try_to_lock);
     if (lock.owns_lock()) {
         SortWith(SharedCollator(), entries);
@@ -248,15 +221,9 @@ void RunBeside(const std::function<void()>& work, const std::function<void()>& l
     done.get();
 }
 
-void SortInListOrder(std::vector<std::string>& entries,
-                     const std::function<void()>& letEventsThrough) {
+void SortInListOrder(platform::NameBlock& entries, const std::function<void()>& letEventsThrough) {
     // The sort touches nothing but entries, which the caller leaves alone
     // until it is done.
-    RunBeside([&entries] { Sort(entries); },
-              entries.size() < kSortBesideFrom ? std::function<void()>() : letEventsThrough);
-}
-
-void SortInListOrder(platform::NameBlock& entries, const std::function<void()>& letEventsThrough) {
     RunBeside([&entries] { Sort(entries); },
               entries.Size() < kSortBesideFrom ? std::function<void()>() : letEventsThrough);
 }

@@ -14,8 +14,6 @@ namespace gui {
 // Sorts entries (UTF-8) in the list's order; entries of equal keys stand in
 // the order of their bytes. When letEventsThrough is given, a long sort runs
 // beside the caller, which calls it until the sort is done.
-void SortInListOrder(std::vector<std::string>& entries,
-                     const std::function<void()>& letEventsThrough = {});
 void SortInListOrder(platform::NameBlock& entries,
                      const std::function<void()>& letEventsThrough = {});
 

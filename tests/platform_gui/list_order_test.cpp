@@ -11,9 +11,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/media_mask.h"
 #include "gui_support/qt_app.h"
+#include "platform/file_list.h"
 #include "platform/gui/file_list_box.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +45,13 @@ const Names kOrdered = {
     "Юрий.mpg",  // then every other script
     "さくら.mpg",
 };
+
+// The names sorted as the list sorts them.
+Names Sorted(const Names& names, const std::function<void()>& letEventsThrough = {}) {
+    platform::NameBlock block(names);
+    gui::SortInListOrder(block, letEventsThrough);
+    return block.All();
+}
 
 Names Shuffled(Names names) {
     std::reverse(names.begin(), names.end());
@@ -103,8 +114,7 @@ TEST_F(ListOrderTest, LatinBeforePinyinWithCaseIgnoredWhateverTheLocale) {
 TEST_F(ListOrderTest, FoldersOfFullPathsSortTheSameWay) {
     Names entries = {"/s/周/a.mpg", "/s/阿/z.mpg", "/s/Liu/x.mpg", "/s/刘/b.mpg",
                      "/s/张/c.mpg", "/s/2/y.mpg",  "/s/liu/a.mpg"};
-    gui::SortInListOrder(entries);
-    EXPECT_EQ(entries, (Names{"/s/2/y.mpg", "/s/liu/a.mpg", "/s/Liu/x.mpg", "/s/阿/z.mpg",
+    EXPECT_EQ(Sorted(entries), (Names{"/s/2/y.mpg", "/s/liu/a.mpg", "/s/Liu/x.mpg", "/s/阿/z.mpg",
                               "/s/刘/b.mpg", "/s/张/c.mpg", "/s/周/a.mpg"}));
 }
 
@@ -112,8 +122,7 @@ TEST_F(ListOrderTest, FoldersOfFullPathsSortTheSameWay) {
 // so the list is the same however the folder is read.
 TEST_F(ListOrderTest, NamesEqualButForCaseStandInByteOrder) {
     Names entries = {"song.mpg", "SONG.mpg", "Song.mpg"};
-    gui::SortInListOrder(entries);
-    EXPECT_EQ(entries, (Names{"SONG.mpg", "Song.mpg", "song.mpg"}));
+    EXPECT_EQ(Sorted(entries), (Names{"SONG.mpg", "Song.mpg", "song.mpg"}));
 }
 
 // Keys of every length (a name far longer than any folder holds among them)
@@ -135,9 +144,8 @@ TEST_F(ListOrderTest, LongKeysAndManyEntriesSortAlikeFromAnyArrangement) {
     entries.push_back(known[1]);
     Names reversed(entries.rbegin(), entries.rend());
 
-    gui::SortInListOrder(entries);
-    gui::SortInListOrder(reversed);
-    EXPECT_EQ(entries, reversed);
+    entries = Sorted(entries);
+    EXPECT_EQ(entries, Sorted(reversed));
     auto inOrder = [&](const Names& names) {
         auto at = entries.begin();
         for (const std::string& n : names) {
@@ -155,19 +163,18 @@ TEST_F(ListOrderTest, ALongSortLetsEventsThroughAndGivesTheSameOrder) {
     for (int i = 0; i < 120000; ++i)
         entries.push_back("/歌曲/" + std::to_string((i * 7919) % 120000) +
                           (i % 2 ? ".MPG" : ".mpg"));
-    Names plain = entries;
-    gui::SortInListOrder(plain);
+    const Names plain = Sorted(entries);
 
     bool timerFired = false;
     QTimer::singleShot(0, [&] { timerFired = true; });
     int calls = 0;
-    gui::SortInListOrder(entries, [&] {
+    const Names sorted = Sorted(entries, [&] {
         ++calls;
         QCoreApplication::processEvents();
     });
     EXPECT_GT(calls, 0);
     EXPECT_TRUE(timerFired);
-    EXPECT_EQ(entries, plain);
+    EXPECT_EQ(sorted, plain);
 }
 
 }  // namespace
