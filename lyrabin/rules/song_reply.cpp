@@ -65,15 +65,23 @@ std::string DecodeSongReply(std::string_view body) {
     return decoded;
 }
 
-std::string ExtractTagValue(std::string_view replyText, std::string_view name) {
-    std::string open = "<" + std::string(name) + ">";
-    std::string close = "</" + std::string(name) + ">";
-    size_t start = replyText.find(open);
-    if (start == std::string_view::npos) return {};
-    start += open.size();
-    size_t end = replyText.find(close, start);
+namespace {
+
+// The value that begins at start: the text up to the first "</name>" from
+// there, empty when there is none.
+std::string ValueFrom(std::string_view replyText, size_t start, std::string_view name) {
+    const size_t end = replyText.find("</" + std::string(name) + ">", start);
     if (end == std::string_view::npos) return {};
     return std::string(replyText.substr(start, end - start));
+}
+
+}  // namespace
+
+std::string ExtractTagValue(std::string_view replyText, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">";
+    const size_t start = replyText.find(open);
+    if (start == std::string_view::npos) return {};
+    return ValueFrom(replyText, start + open.size(), name);
 }
 
 ReplyElements::ReplyElements(std::string_view replyText, const std::vector<std::string_view>& names)
@@ -99,17 +107,8 @@ ReplyElements::ReplyElements(std::string_view replyText, const std::vector<std::
 std::string ReplyElements::Value(std::string_view name) const {
     auto it = std::lower_bound(openings_.begin(), openings_.end(), name, ByName);
     if (it == openings_.end() || it->name != name) return ExtractTagValue(reply_, name);
-    const size_t from = it->valueAt;
-    if (from == std::string_view::npos) return {};
-    // The first "</name>" after it.
-    for (size_t at = reply_.find("</", from); at != std::string_view::npos;
-         at = reply_.find("</", at + 1)) {
-        const size_t after = at + 2 + name.size();
-        if (after < reply_.size() && reply_[after] == '>' &&
-            reply_.compare(at + 2, name.size(), name) == 0)
-            return std::string(reply_.substr(from, at - from));
-    }
-    return {};
+    if (it->valueAt == std::string_view::npos) return {};
+    return ValueFrom(reply_, it->valueAt, name);
 }
 
 bool HoldsElement(std::string_view replyText, std::string_view name) {
