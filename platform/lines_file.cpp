@@ -48,18 +48,22 @@ int CreateBeside(const std::string& path, std::string& temp) {
     return fd;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+size_t WriteSome(int fd, const char* data, size_t size) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
-            return false;
+            break;
         }
         done += static_cast<size_t>(n);
     }
-    return true;
+    return done;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    return WriteSome(fd, bytes.data(), bytes.size()) == bytes.size();
 }
 
 // The rename reaches the disk only with the folder.

@@ -1,6 +1,7 @@
 #pragma once
 // Text files of lines as the programs write them: code page 936, CR LF after
 // every line. Lines inside the program are UTF-8.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,10 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes);
 // A new empty file beside path under a name of its own (given back in temp):
 // its descriptor, or -1 with errno set.
 int CreateBeside(const std::string& path, std::string& temp);
-// Writes all bytes; false with errno set (ENOSPC when a write takes none).
+// Writes as much of the bytes as the file takes: the count written, with
+// errno set when short (ENOSPC when a write takes none).
+size_t WriteSome(int fd, const char* data, size_t size);
+// Writes all bytes; false with errno set, as WriteSome.
 bool WriteAll(int fd, const std::string& bytes);
 // Puts a rename inside the folder of path on disk.
 void SyncFolderOf(const std::string& path);

@@ -24,21 +24,6 @@ namespace {
 constexpr size_t kWriteChunk = 64 * 1024;
 constexpr int64_t kWriteBackChunk = 1 << 20;
 
-// Writes as much as the file takes; the count written, errno set when short.
-size_t WriteSome(int fd, const char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return done;
-}
-
 // Copies the first `size` bytes of `from` to the end of `to`; the count copied.
 int64_t CopyPrefix(int from, int to, int64_t size) {
     loff_t at = 0;
@@ -61,7 +46,7 @@ int64_t CopyPrefix(int from, int to, int64_t size) {
                 if (got == 0) errno = EIO;
                 return at;
             }
-            size_t put = WriteSome(to, buf, static_cast<size_t>(got));
+            size_t put = platform::WriteSome(to, buf, static_cast<size_t>(got));
             at += static_cast<loff_t>(put);
             if (put < static_cast<size_t>(got)) return at;
         }
@@ -161,7 +146,7 @@ void WriterLog::Add(std::string_view line) {
 
 void WriterLog::Write() {
     if (fd_ < 0 || pending_.empty()) return;
-    size_t put = WriteSome(fd_, pending_.data(), pending_.size());
+    size_t put = platform::WriteSome(fd_, pending_.data(), pending_.size());
     filled_ += static_cast<int64_t>(put);
     sinceWriteBack_ += static_cast<int64_t>(put);
     if (put < pending_.size()) {
