@@ -8,16 +8,10 @@
 #include <memory>
 
 #include "lyrabin/logs_aside.h"
+#include "platform/lines_file.h"
 
 namespace lyrabin {
 namespace {
-
-bool AllDigits(const std::string& s, size_t from, size_t to) {
-    if (from >= to) return false;
-    for (size_t i = from; i < to; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-}
 
 // Regular temporary files of the run's logs; nothing else of the folder is
 // touched (config.ini's belong to a closing window, not to a run).
@@ -40,14 +34,8 @@ void RemoveStaleTemps(const std::string& folder) {
 bool IsRunLogTemp(const std::string& name) {
     std::vector<std::string> bases = LogsAside::Logs();
     bases.push_back(LogsAside::kMarker);
-    for (const auto& base : bases) {
-        const std::string head = base + ".tmp";
-        if (name.compare(0, head.size(), head) != 0) continue;
-        const size_t bar = name.find('_', head.size());
-        if (bar != std::string::npos && AllDigits(name, head.size(), bar) &&
-            AllDigits(name, bar + 1, name.size()))
-            return true;
-    }
+    for (const auto& base : bases)
+        if (platform::SplitBesideName(name, base)) return true;
     return false;
 }
 

@@ -48,6 +48,19 @@ int CreateBeside(const std::string& path, std::string& temp) {
     return fd;
 }
 
+std::optional<BesideName> SplitBesideName(std::string_view name, std::string_view base) {
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t head = base.size() + 4;
+    if (name.substr(0, base.size()) != base || name.substr(base.size(), 4) != ".tmp") return {};
+    const size_t under = name.find('_', head);
+    if (under == std::string_view::npos) return {};
+    BesideName split{name.substr(head, under - head), name.substr(under + 1)};
+    if (!digits(split.process) || !digits(split.count)) return {};
+    return split;
+}
+
 size_t WriteSome(int fd, const char* data, size_t size) {
     size_t done = 0;
     while (done < size) {

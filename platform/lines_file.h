@@ -2,6 +2,7 @@
 // Text files of lines as the programs write them: code page 936, CR LF after
 // every line. Lines inside the program are UTF-8.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes);
 // A new empty file beside path under a name of its own (given back in temp):
 // its descriptor, or -1 with errno set.
 int CreateBeside(const std::string& path, std::string& temp);
+// The digits of a name CreateBeside gives a file beside one named base,
+// "<base>.tmp<process>_<count>", as views into name; nothing for any other
+// name.
+struct BesideName {
+    std::string_view process, count;
+};
+std::optional<BesideName> SplitBesideName(std::string_view name, std::string_view base);
 // Writes as much of the bytes as the file takes: the count written, with
 // errno set when short (ENOSPC when a write takes none).
 size_t WriteSome(int fd, const char* data, size_t size);

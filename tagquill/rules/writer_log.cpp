@@ -54,22 +54,12 @@ int64_t CopyPrefix(int from, int to, int64_t size) {
     return at;
 }
 
-// The process number in a name of the run's new files beside the log
-// ("<log name>.tmp<process>_<count>"), or -1 when the name is not of them.
+// The process number in a name of the run's new files beside the log, or
+// -1 when the name is not of them.
 long LeftoverOwner(const std::string& name, const std::string& logName) {
-    const std::string prefix = logName + ".tmp";
-    if (name.compare(0, prefix.size(), prefix) != 0) return -1;
-    const size_t under = name.find('_', prefix.size());
-    auto digits = [&](size_t from, size_t to) {
-        if (from >= to || to - from > 18) return false;
-        for (size_t i = from; i < to; ++i)
-            if (name[i] < '0' || name[i] > '9') return false;
-        return true;
-    };
-    if (under == std::string::npos || !digits(prefix.size(), under) ||
-        !digits(under + 1, name.size()))
-        return -1;
-    return std::stol(name.substr(prefix.size(), under - prefix.size()));
+    const auto split = platform::SplitBesideName(name, logName);
+    if (!split || split->process.size() > 18 || split->count.size() > 18) return -1;
+    return std::stol(std::string(split->process));
 }
 
 // Removes the new files that runs killed before their end left beside the

@@ -101,6 +101,30 @@ TEST(LinesFile, SavedLinesLoadBackUnchanged) {
     EXPECT_EQ(platform::LoadLines(dir.file("r.txt")), lines);
 }
 
+TEST(LinesFile, BesideNamesAreTheBaseThenTmpThenTwoRunsOfDigits) {
+    std::string temp;
+    TempDir dir;
+    const int fd = platform::CreateBeside(dir.file("qvo.txt"), temp);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string name = temp.substr(dir.path().size());
+    const auto made = platform::SplitBesideName(name, "qvo.txt");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->process, std::to_string(::getpid()));
+
+    struct Case {
+        const char* name;
+        bool beside;
+    } cases[] = {
+        {"qvo.txt.tmp12_3", true},     {"qvo.txt.tmp12_", false},  {"qvo.txt.tmp_3", false},
+        {"qvo.txt.tmp12", false},      {"qvo.txt.tmp1x_3", false}, {"qvo.txt.tmp12_3x", false},
+        {"qvo.txt.tmp12_3_4", false},  {"qvo.txt.tm12_3", false},  {"xqvo.txt.tmp12_3", false},
+        {"qvo.txt", false},            {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SplitBesideName(c.name, "qvo.txt").has_value(), c.beside) << c.name;
+}
+
 TEST(LinesFileErrors, CreateFailureNamesTheFile) {
     TempDir dir;
     dir.write("plain", "x");
