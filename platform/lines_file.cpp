@@ -15,10 +15,6 @@
 namespace platform {
 namespace {
 
-std::string CreateMessage(const std::string& path, int err) {
-    return "Cannot create file \"" + path + "\". " + std::strerror(err);
-}
-
 std::string OpenMessage(const std::string& path, int err) {
     return "Cannot open file \"" + path + "\". " + std::strerror(err);
 }
@@ -61,6 +57,10 @@ std::optional<BesideName> SplitBesideName(std::string_view name, std::string_vie
     return split;
 }
 
+FileCreateError CannotCreate(const std::string& path, int err) {
+    return FileCreateError("Cannot create file \"" + path + "\". " + std::strerror(err));
+}
+
 size_t WriteSome(int fd, const char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
@@ -94,7 +94,7 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes) {
     // kill leaves either the old file or the new one, never a cut one.
     std::string temp;
     int fd = CreateBeside(path, temp);
-    if (fd < 0) throw FileCreateError(CreateMessage(path, errno));
+    if (fd < 0) throw CannotCreate(path, errno);
     bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
@@ -104,7 +104,7 @@ void ReplaceFileContents(const std::string& path, const std::string& bytes) {
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(temp.c_str());
-        throw FileCreateError(CreateMessage(path, err));
+        throw CannotCreate(path, err);
     }
     SyncFolderOf(path);
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace platform {
 
 // Adds the UTF-8 line to bytes as such a file holds it, with its CR LF.
@@ -39,6 +41,8 @@ std::optional<BesideName> SplitBesideName(std::string_view name, std::string_vie
 size_t WriteSome(int fd, const char* data, size_t size);
 // Writes all bytes; false with errno set, as WriteSome.
 bool WriteAll(int fd, const std::string& bytes);
+// FileCreateError "Cannot create file "<path>". <reason>" for errno err.
+FileCreateError CannotCreate(const std::string& path, int err);
 // Puts a rename inside the folder of path on disk.
 void SyncFolderOf(const std::string& path);
 

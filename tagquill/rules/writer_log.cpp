@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/lines_file.h"
@@ -192,8 +191,7 @@ void WriterLog::Finish() {
                 int err = errno;
                 ::unlink(temp_.c_str());
                 temp_.clear();
-                throw platform::FileCreateError("Cannot create file \"" + path_ + "\". " +
-                                                std::strerror(err));
+                throw platform::CannotCreate(path_, err);
             }
             temp_.clear();
             platform::SyncFolderOf(path_);
@@ -205,8 +203,7 @@ void WriterLog::Finish() {
     error_ = 0;
     createFailed_ = false;
     if (!created)
-        throw platform::FileCreateError("Cannot create file \"" + path_ + "\". " +
-                                        std::strerror(err));
+        throw platform::CannotCreate(path_, err);
     throw platform::Error("Stream write error");
 }
 
