@@ -1,11 +1,9 @@
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <exception>
-#include <thread>
 
 #include "platform/gui/busy_guard.h"
 #include "platform/gui/file_list_box.h"
+#include "platform/gui/list_order.h"
 #include "platform/gui/memo.h"
 #include "tagquill/form.h"
 #include "tagquill/rules/entry_write.h"
@@ -53,19 +51,7 @@ void TForm1::bb2Click() {
     // The log's flush to disk can take long on a busy disk: it goes beside
     // the window, which keeps processing events under the run's guard; a
     // failure is raised here as if the flush had been made in place.
-    std::exception_ptr failed;
-    QEventLoop flushing;
-    std::thread flush([&] {
-        try {
-            log_->Finish();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&flushing, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    flushing.exec();
-    flush.join();
-    if (failed) std::rethrow_exception(failed);
+    gui::RunBeside([this] { log_->Finish(); }, [this] { pump_(); });
     services_.dialogs->ShowMessage(this, kAppTitle, ClosingMessage(total, written));
 }
 
